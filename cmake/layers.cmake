@@ -2,7 +2,8 @@
 # of the layers it links: the build gives it an include folder holding a link to
 # each visible layer, so an include of a higher layer fails to compile.
 
-set(GAME_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+# g++ 12 reports false -Wrestrict errors on std::string concatenation when optimising.
+set(GAME_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict)
 
 function(game_layer name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})

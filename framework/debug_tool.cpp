@@ -167,17 +167,24 @@ const std::string& DebugTool::GetTagPrefix(DebugTag tag) {
     if (index >= prefixes.size())
         return unknown;
     if (prefixes[index].empty()) {
-        prefixes[index] = "[" + std::string(kTagNames[index]) + "] ";
+        // Appended piecewise: g++ 12 reports a false -Wrestrict on the chained form.
+        std::string& prefix = prefixes[index];
+        prefix.reserve(kTagNames[index].size() + 3);
+        prefix.append("[").append(kTagNames[index]).append("] ");
     }
     return prefixes[index];
 }
 
 void DebugTool::LogError(DebugTag tag, std::string_view message) {
-    engine::log(engine::LogKind::Error, GetTagPrefix(tag) + std::string(message));
+    std::string line = GetTagPrefix(tag);
+    line.append(message);
+    engine::log(engine::LogKind::Error, line);
 }
 
 void DebugTool::LogWarning(DebugTag tag, std::string_view message) {
-    engine::log(engine::LogKind::Warning, GetTagPrefix(tag) + std::string(message));
+    std::string line = GetTagPrefix(tag);
+    line.append(message);
+    engine::log(engine::LogKind::Warning, line);
 }
 
 void DebugTool::LogFormatted(DebugTag tag, bool error, std::string_view format,
@@ -185,7 +192,9 @@ void DebugTool::LogFormatted(DebugTag tag, bool error, std::string_view format,
     std::string text;
     std::string failure;
     if (!FormatComposite(format, args, text, failure)) {
-        engine::log(engine::LogKind::Error, std::string(format) + " params error:" + failure);
+        std::string line(format);
+        line.append(" params error:").append(failure);
+        engine::log(engine::LogKind::Error, line);
         return;
     }
     if (error) {
