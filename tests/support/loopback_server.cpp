@@ -8,7 +8,9 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace testing_support {
 
@@ -63,6 +65,14 @@ void LoopbackServer::start() {
     if (port_ <= 0)
         std::abort();
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() is ignored until the server runs, so a test that ends at once would
+    // otherwise leave the listener blocked and its destructor waiting for ever.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_->is_running()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            std::abort();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::string LoopbackServer::url(std::string_view path) const {
