@@ -10,7 +10,9 @@ TEST(Log, SubscribersHearEveryKindWithAStableStackForErrors) {
     engine::set_log_echo(false);
     std::vector<engine::LogEntry> heard;
     const auto id = engine::subscribe_log([&](const engine::LogEntry& e) { heard.push_back(e); });
-    for (int i = 0; i < 2; ++i) engine::log_error("boom");
+    // A bound the optimiser cannot see, so the loop keeps one call site.
+    volatile int times = 2;
+    for (int i = 0; i < times; ++i) engine::log_error("boom");
     engine::log_warning("careful");
     engine::unsubscribe_log(id);
     engine::log_error("unheard");
