@@ -1,0 +1,191 @@
+#include "framework/http_post.h"
+
+#include <stdexcept>
+
+#include "engine/base64.h"
+#include "engine/bytes.h"
+#include "engine/crypto.h"
+#include "engine/handle.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "framework/date_time_tool.h"
+#include "framework/device_param.h"
+#include "framework/game_config.h"
+#include "framework/package_identity.h"
+
+namespace game {
+namespace {
+
+engine::Handle<HttpTool>& InstanceHandle() {
+    static engine::Handle<HttpTool> handle;
+    return handle;
+}
+
+engine::WebRequestOptions JsonPost() {
+    engine::WebRequestOptions options;
+    options.headers = {{"Content-Type", "application/json"}};
+    return options;
+}
+
+}  // namespace
+
+std::mutex RemoteAssetsListSignatureUtil::mutex_;
+
+HttpTool::HttpTool() : web_(std::make_unique<engine::WebClient>()) {}
+
+HttpTool::~HttpTool() = default;
+
+HttpTool& HttpTool::Instance() {
+    if (HttpTool* tool = InstanceHandle().get())
+        return *tool;
+    engine::Object& object = engine::Engine::current().scene().create(kObjectName);
+    object.dont_destroy_on_load();
+    HttpTool& tool = object.add_component<HttpTool>();
+    InstanceHandle() = tool;
+    return tool;
+}
+
+void HttpTool::ResetInstance() {
+    if (HttpTool* tool = InstanceHandle().get())
+        tool->object().destroy();
+    InstanceHandle().reset();
+}
+
+void HttpTool::awake() {
+    // The client's transfers move on, and finish, only while it is polled.
+    poll_hook_ = engine::Engine::current().add_phase_hook(engine::Phase::BeginFrame,
+                                                          [this] { web_->poll(); });
+}
+
+void HttpTool::on_destroy() {
+    if (poll_hook_ != 0 && engine::Engine::has_current())
+        engine::Engine::current().remove_phase_hook(poll_hook_);
+    poll_hook_ = 0;
+}
+
+void HttpTool::Start(engine::Routine routine) {
+    ++pending_;
+    object().start_routine(std::move(routine));
+}
+
+void HttpTool::Post(const std::string& url, const std::string& parameters, HttpAction success,
+                    HttpAction fail) {
+    HttpTool& tool = Instance();
+    if (url.empty()) {
+        // No game server configured: the game is offline, quietly.
+        tool.Start(FailNextFrame(&tool, std::move(fail), parameters));
+        return;
+    }
+    engine::WebRequestHandle request = tool.web().post(url, parameters, JsonPost());
+    tool.Start(
+        PostRoutine(&tool, std::move(request), parameters, std::move(success), std::move(fail)));
+}
+
+void HttpTool::PostWithEncrypt(const std::string& url, const std::string& parameters,
+                               HttpAction success, HttpAction fail) {
+    if (parameters.empty()) {
+        Post(url, parameters, std::move(success), std::move(fail));
+        return;
+    }
+    const std::string key = GameConfig::Get().post_key;
+    if (key.empty()) {
+        // Refused rather than sent readable.
+        HttpTool& tool = Instance();
+        tool.Start(FailNextFrame(&tool, std::move(fail), std::string()));
+        return;
+    }
+    Post(url, PostParamEncryption::Encrypt(parameters, key), std::move(success), std::move(fail));
+}
+
+void HttpTool::Get(const std::string& url, HttpAction success, HttpAction fail) {
+    HttpTool& tool = Instance();
+    if (url.empty()) {
+        tool.Start(FailNextFrame(&tool, std::move(fail), std::string()));
+        return;
+    }
+    engine::WebRequestHandle request = tool.web().get(url);
+    tool.Start(GetRoutine(&tool, std::move(request), std::move(success), std::move(fail)));
+}
+
+engine::Routine HttpTool::PostRoutine(HttpTool* tool, engine::WebRequestHandle request,
+                                      std::string sent, HttpAction success, HttpAction fail) {
+    co_await engine::wait_until([&request] { return request->is_done(); });
+    --tool->pending_;
+    if (request->succeeded()) {
+        if (success)
+            success(request->response_code(), request->body());
+    } else if (fail) {
+        fail(request->response_code(), sent);
+    }
+}
+
+engine::Routine HttpTool::GetRoutine(HttpTool* tool, engine::WebRequestHandle request,
+                                     HttpAction success, HttpAction fail) {
+    co_await engine::wait_until([&request] { return request->is_done(); });
+    --tool->pending_;
+    if (request->succeeded()) {
+        if (success)
+            success(request->response_code(), request->body());
+    } else if (fail) {
+        fail(0, std::string());
+    }
+}
+
+engine::Routine HttpTool::FailNextFrame(HttpTool* tool, HttpAction fail, std::string sent) {
+    co_await engine::next_frame();
+    --tool->pending_;
+    if (fail)
+        fail(0, sent);
+}
+
+std::string RemoteAssetsListSignatureUtil::Sign(std::string_view appKey, std::int32_t st,
+                                                std::string_view packageName,
+                                                std::string_view secret) {
+    std::string text;
+    text.reserve(appKey.size() + packageName.size() + 24);
+    text.append(appKey).append(".").append(std::to_string(st)).append(".POST.").append(packageName);
+    return engine::to_hex(engine::hmac_sha384(engine::to_bytes(secret), engine::to_bytes(text)));
+}
+
+void RemoteAssetsListSignatureUtil::SignParams(engine::Json& json) {
+    std::lock_guard lock(mutex_);
+    if (!json.is_object() && !json.is_null())
+        throw std::invalid_argument("SignParams needs a JSON object");
+    if (json.is_null())
+        json = engine::Json::object();
+    const GameConfigValues config = GameConfig::Get();
+    const std::int32_t st = DateTimeTool::GetNowSeconds();
+    const std::string pn(kPackageName);
+    std::string hs = Sign(config.app_key, st, pn, config.sign_secret);
+    std::string dvsp = DeviceParam::GetDeviceParamJson();
+    // Replaced members go to the end, so the five always stand in this order.
+    for (const char* name : {"_dvsp", "_ak", "_st", "_hs", "_pn"})
+        json.erase(name);
+    json["_dvsp"] = std::move(dvsp);
+    json["_ak"] = config.app_key;
+    json["_st"] = st;
+    json["_hs"] = std::move(hs);
+    json["_pn"] = pn;
+}
+
+std::string PostParamEncryption::Encrypt(std::string_view text) {
+    if (text.empty())
+        return {};
+    return Encrypt(text, GameConfig::Get().post_key);
+}
+
+std::string PostParamEncryption::Encrypt(std::string_view text, std::string_view key) {
+    if (text.empty())
+        return {};
+    if (key.empty())
+        throw std::invalid_argument("post key is empty");
+    engine::Bytes bytes(text.size());
+    for (size_t i = 0, k = 0; i < text.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(text[i] ^ key[k]);
+        if (++k == key.size())
+            k = 0;
+    }
+    return engine::base64_encode(bytes);
+}
+
+}  // namespace game

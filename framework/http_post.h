@@ -1,0 +1,97 @@
+#pragma once
+// Posts to the game server. Most bodies are JSON that first receives the five
+// signed parameters (SignParams) and is then enciphered with the post key
+// (PostWithEncrypt). Each request runs as a routine on the persistent "HttpTool"
+// object and reports once, on the main thread, through success or fail.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "engine/component.h"
+#include "engine/engine.h"
+#include "engine/json.h"
+#include "engine/routine.h"
+#include "engine/web.h"
+
+namespace game {
+
+// (response code, text): the answer's body on success; on failure the body that
+// was sent (the enciphered one for PostWithEncrypt). Code 0 when no answer came.
+using HttpAction = std::function<void(std::int64_t code, const std::string& text)>;
+
+class HttpTool : public engine::Component {
+public:
+    static constexpr const char* kObjectName = "HttpTool";
+
+    // The tool on its persistent object, made on first use in the current engine.
+    static HttpTool& Instance();
+    // Destroys the tool's object; its requests end without reporting (tests).
+    static void ResetInstance();
+
+    // Posts `parameters` unchanged ("Content-Type: application/json"; no body when
+    // empty). Either action may be empty. An empty url (no server configured) fails
+    // on the next frame without a request.
+    static void Post(const std::string& url, const std::string& parameters, HttpAction success,
+                     HttpAction fail);
+    // As Post, after replacing a non-empty body by PostParamEncryption::Encrypt of it.
+    // Without a post key nothing is sent in the clear: fail gets (0, "") next frame.
+    static void PostWithEncrypt(const std::string& url, const std::string& parameters,
+                                HttpAction success, HttpAction fail);
+    // success(code, body), or fail(0, "").
+    static void Get(const std::string& url, HttpAction success, HttpAction fail);
+
+    HttpTool();
+    ~HttpTool() override;
+    // One tool per game: a cloned object gets none.
+    std::unique_ptr<engine::Component> clone() const override { return nullptr; }
+
+    engine::WebClient& web() { return *web_; }
+    // Requests that have not reported yet.
+    int PendingCount() const { return pending_; }
+
+protected:
+    void awake() override;
+    void on_destroy() override;
+
+private:
+    static engine::Routine PostRoutine(HttpTool* tool, engine::WebRequestHandle request,
+                                       std::string sent, HttpAction success, HttpAction fail);
+    static engine::Routine GetRoutine(HttpTool* tool, engine::WebRequestHandle request,
+                                      HttpAction success, HttpAction fail);
+    static engine::Routine FailNextFrame(HttpTool* tool, HttpAction fail, std::string sent);
+    void Start(engine::Routine routine);
+
+    std::unique_ptr<engine::WebClient> web_;
+    engine::HookId poll_hook_ = 0;
+    int pending_ = 0;
+};
+
+class RemoteAssetsListSignatureUtil {
+public:
+    // Adds, in this order, "_dvsp", "_ak", "_st", "_hs" and "_pn" to the object,
+    // replacing members of those names. Guarded by one process-wide lock; an
+    // exception inside (a `json` that is not an object) reaches the caller.
+    static void SignParams(engine::Json& json);
+
+    // The keyed digest of one time stamp: 96 lowercase hex digits.
+    static std::string Sign(std::string_view appKey, std::int32_t st, std::string_view packageName,
+                            std::string_view secret);
+
+private:
+    static std::mutex mutex_;
+};
+
+class PostParamEncryption {
+public:
+    // Encrypt(text, the configured post key).
+    static std::string Encrypt(std::string_view text);
+    // Base64 of the text's bytes XOR the repeating key bytes; empty text gives the
+    // empty text. Throws std::invalid_argument for an empty key with a non-empty text.
+    static std::string Encrypt(std::string_view text, std::string_view key);
+};
+
+}  // namespace game

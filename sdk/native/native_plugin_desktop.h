@@ -1,0 +1,58 @@
+#pragma once
+// The device's side of the game's own native plug-in, played on the desktop: the
+// answers an Android device would give, from desktop facts.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/main_queue.h"
+
+namespace sdk::native {
+
+// Utilities of the device.
+struct NativeUtil {
+    // A desktop has no mobile network, so no country code: the empty text.
+    static std::string GetMcc();
+};
+
+// What the advertising-id request answers to.
+class AdIdCallback {
+public:
+    virtual ~AdIdCallback() = default;
+    // The id, or empty / nullopt when the device has none.
+    virtual void onResult(const std::optional<std::string>& adid) = 0;
+};
+
+class AdIdFetcher {
+public:
+    // Answers go through `main_queue`, so they arrive on the main thread at its next
+    // drain. A desktop has no advertising id: by default the answer is empty.
+    explicit AdIdFetcher(engine::MainThreadQueue& main_queue, std::string answer = {});
+
+    // Returns at once; the callback hears one onResult at the next drain.
+    void requestAdvertisingId(std::shared_ptr<AdIdCallback> callback);
+
+private:
+    engine::MainThreadQueue& main_queue_;
+    std::string answer_;
+};
+
+// Reads files of the package's streaming-assets folder.
+class AssetLoader {
+public:
+    explicit AssetLoader(std::filesystem::path root);
+
+    // The bytes of root/path from `offset` to the end; empty when the file cannot
+    // be read, the offset lies outside it, or the path would leave the root.
+    std::vector<std::uint8_t> LoadAssetFileByAndroidSync(const std::string& path,
+                                                         std::int64_t offset) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace sdk::native
