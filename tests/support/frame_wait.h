@@ -1,0 +1,25 @@
+#pragma once
+// Runs engine frames while a loopback server answers on its own threads.
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/engine.h"
+
+namespace testing_support {
+
+// Frames until `done` holds; false when `limit` of real time passes first.
+inline bool RunFramesUntil(engine::Engine& engine, const std::function<bool()>& done,
+                           std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        engine.advance_frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace testing_support
