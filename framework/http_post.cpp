@@ -31,7 +31,7 @@ engine::WebRequestOptions JsonPost() {
 
 std::mutex RemoteAssetsListSignatureUtil::mutex_;
 
-HttpTool::HttpTool() : web_(std::make_unique<engine::WebClient>()) {}
+HttpTool::HttpTool() = default;
 
 HttpTool::~HttpTool() = default;
 
@@ -49,18 +49,6 @@ void HttpTool::ResetInstance() {
     if (HttpTool* tool = InstanceHandle().get())
         tool->object().destroy();
     InstanceHandle().reset();
-}
-
-void HttpTool::awake() {
-    // The client's transfers move on, and finish, only while it is polled.
-    poll_hook_ = engine::Engine::current().add_phase_hook(engine::Phase::BeginFrame,
-                                                          [this] { web_->poll(); });
-}
-
-void HttpTool::on_destroy() {
-    if (poll_hook_ != 0 && engine::Engine::has_current())
-        engine::Engine::current().remove_phase_hook(poll_hook_);
-    poll_hook_ = 0;
 }
 
 void HttpTool::Start(engine::Routine routine) {

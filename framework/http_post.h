@@ -49,13 +49,10 @@ public:
     // One tool per game: a cloned object gets none.
     std::unique_ptr<engine::Component> clone() const override { return nullptr; }
 
-    engine::WebClient& web() { return *web_; }
+    // The engine's client, which it polls at the start of every frame.
+    engine::WebClient& web() { return engine::Engine::current().web(); }
     // Requests that have not reported yet.
     int PendingCount() const { return pending_; }
-
-protected:
-    void awake() override;
-    void on_destroy() override;
 
 private:
     static engine::Routine PostRoutine(HttpTool* tool, engine::WebRequestHandle request,
@@ -65,8 +62,6 @@ private:
     static engine::Routine FailNextFrame(HttpTool* tool, HttpAction fail, std::string sent);
     void Start(engine::Routine routine);
 
-    std::unique_ptr<engine::WebClient> web_;
-    engine::HookId poll_hook_ = 0;
     int pending_ = 0;
 };
 
