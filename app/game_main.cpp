@@ -6,7 +6,14 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/paths.h"
-#include "engine/settings.h"
+#include "framework/crash_analyser.h"
+#include "framework/device_facts.h"
+#include "framework/device_param.h"
+#include "framework/game_config.h"
+#include "framework/native_plugin.h"
+#include "framework/save_tool.h"
+#include "framework/text_encrypt_util.h"
+#include "framework/time_manager.h"
 
 namespace app {
 namespace {
@@ -19,6 +26,22 @@ bool parse_count(const std::string& text, int& value) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && ptr == end && value >= 0;
+}
+
+// The framework's services that every later start-up step relies on.
+void bring_up_services(engine::Engine& engine, const engine::Paths& paths) {
+    game::GameConfig::Load(paths.package_dir(), paths.data_dir());
+    game::SaveTool::Open(paths.data_dir() / "settings.db");
+    game::TextEncryptUtil::SetResourceReader(
+        game::PackageResourceReader(paths.package_dir() / "resources"));
+    game::NativePlugin::Set(
+        game::MakeDesktopNativePlugin(engine.main_queue(), paths.package_dir()));
+    game::DeviceParamUtil::SetDeviceFacts(
+        std::make_unique<game::DesktopDeviceFacts>(paths.data_dir() / "device_id"));
+    engine::Object& crash = engine.scene().create("CrashAnalyser");
+    crash.dont_destroy_on_load();
+    crash.add_component<game::CrashAnalyser>();
+    game::LateUpdateDriver::Instance().Init();
 }
 
 }  // namespace
@@ -57,13 +80,15 @@ int run_game(int argc, const char* const* argv) {
     if (!paths.ensure_data_dir())
         return 1;
 
-    engine::StoredSettings settings(paths.data_dir() / "settings.db");
     engine::Engine engine;
+    bring_up_services(engine, paths);
     const int frames = options.frames > 0 ? options.frames : kHeadlessFrames;
     for (int i = 0; i < frames; ++i)
         engine.run_frame();
-    settings.save();
+    game::SaveTool::Save();
     engine::log_info("game: ran " + std::to_string(frames) + " frames, exiting");
+    game::NativePlugin::Reset();
+    game::SaveTool::Detach();
     return 0;
 }
 
