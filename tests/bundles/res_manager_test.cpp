@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "bundle_test_fixture.h"
+#include "bundles/address_local.h"
+#include "bundles/bundle_id.h"
+#include "bundles/download_manager.h"
+#include "bundles/remote_manifest.h"
+#include "bundles/res_manager.h"
+
+namespace bundles_test {
+namespace {
+
+using game::AssetAddress;
+using game::BundleAssetType;
+using game::ResManager;
+
+TEST(AssetAddress, KeysByIdentityNotByText) {
+    AssetAddress first("local/a", "Assets/x.json");
+    AssetAddress second("local/a", "Assets/x.json");
+    std::map<const AssetAddress*, int> byAddress{{&first, 1}};
+    EXPECT_TRUE(byAddress.contains(&first));
+    EXPECT_FALSE(byAddress.contains(&second));
+}
+
+TEST(AssetAddress, FirstCharacterAloneChoosesTheRepository) {
+    struct Case {
+        const char* id;
+        bool local;
+    } cases[] = {{"local/sound_ui", true},
+                 {"lonely", true},
+                 {"Local/x", false},
+                 {"remote/pathlevel", false},
+                 {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ResManager::IsLocalBundle(c.id), c.local) << c.id;
+    for (const AssetAddress* address : game::AddressLocal::All()) {
+        EXPECT_TRUE(address->bundleId.starts_with("local/")) << address->bundleId;
+        EXPECT_TRUE(address->assetName.starts_with("Assets/AssetBundles/Local/"));
+    }
+    EXPECT_EQ(game::AddressLocal::All().size(), 92u);
+}
+
+TEST(BundleId, OnlyPlainRelativeSegmentsAreSafe) {
+    for (const char* good : {"local/sound_ui", "remote/pathlevellibrary/mode_1", "a", "x.y-z_1"})
+        EXPECT_TRUE(game::IsSafeBundleId(good)) << good;
+    for (const char* bad : {"", "/etc/passwd", "../x", "remote/../../x", "remote/./x", "a\\b",
+                            "a//b", "a/", "C:x", "remote/x y", "..", "a\nb"})
+        EXPECT_FALSE(game::IsSafeBundleId(bad)) << bad;
+    EXPECT_TRUE(game::IsPathInside("/tmp/data/remote/x.u3d", "/tmp/data/remote"));
+    EXPECT_FALSE(game::IsPathInside("/tmp/data/remote/../x.u3d", "/tmp/data/remote"));
+    EXPECT_FALSE(game::IsPathInside("/tmp/package/x.u3d", "/tmp/data/remote"));
+}
+
+class ResManagerTest : public BundleFixture {};
+
+TEST_F(ResManagerTest, TwoAddressesOfOneLocalBundleShareOneLoader) {
+    WritePackageBundle("local/localization",
+                       {{game::AddressLocal::LangEn.assetName, "{\"en\":1}"},
+                        {game::AddressLocal::LangAr.assetName, "{\"ar\":1}"}});
+    WriteDependencyManifest({});
+    EXPECT_EQ(ResManager::LoadAsset(game::AddressLocal::LangEn, BundleAssetType::Text).text(),
+              "{\"en\":1}");
+    EXPECT_EQ(ResManager::LoadAsset(game::AddressLocal::LangAr, BundleAssetType::Text).text(),
+              "{\"ar\":1}");
+    auto loader = ResManager::Local().FindLoader("local/localization");
+    ASSERT_TRUE(loader);
+    EXPECT_EQ(ResManager::Local().GetOrCreateLoader("local/localization", false), loader);
+    EXPECT_FALSE(ResManager::LoadAsset(game::AddressLocal::LangDe, BundleAssetType::Text));
+}
+
+TEST_F(ResManagerTest, DependenciesLoadFirstAndUnloadLast) {
+    WritePackageBundle("local/page", {{"page", "P"}});
+    WritePackageBundle("local/mat", {{"mat", "M"}});
+    WriteDependencyManifest({{"local/page.u3d", {"local/mat.u3d"}}, {"local/mat.u3d", {}}});
+    ASSERT_TRUE(ResManager::LoadAssetByName("local/page", "page", BundleAssetType::Text));
+    auto page = ResManager::Local().FindLoader("local/page");
+    auto mat = ResManager::Local().FindLoader("local/mat");
+    ASSERT_TRUE(page && mat);
+    ASSERT_EQ(page->dependencies().size(), 1u);
+    EXPECT_TRUE(mat->IsLoaded());
+    EXPECT_TRUE(mat->manualRelease());  // dependencies are always released by hand
+
+    ResManager::ReleaseBundle("local/mat");  // the page still counts on it
+    EXPECT_TRUE(mat->IsLoaded());
+    EXPECT_TRUE(log_.has(engine::LogKind::Warning, "ReleaseManually when referencesCount > 0"));
+
+    ResManager::ReleaseBundle("local/page");
+    EXPECT_FALSE(page->IsLoaded());
+    EXPECT_TRUE(mat->IsLoaded());
+    EXPECT_EQ(mat->ReferencesCount(), 0);
+    ResManager::ReleaseBundle("local/mat");
+    EXPECT_FALSE(mat->IsLoaded());
+
+    // Over frames: the dependent's asset arrives only once its dependency is in.
+    bool matLoadedFirst = false, called = false;
+    ResManager::LoadAssetAsync(AssetAddress("local/page", "page"), BundleAssetType::Text, false,
+                               [&](game::BundleAsset asset) {
+                                   matLoadedFirst = mat->IsLoaded() && asset.valid();
+                                   called = true;
+                               });
+    ASSERT_TRUE(RunUntil([&] { return called; }));
+    EXPECT_TRUE(matLoadedFirst);
+}
+
+TEST_F(ResManagerTest, ADependentLoadedTwiceDoesNotUseUpTheCountOfAnother) {
+    WritePackageBundle("local/a", {{"a", "A"}});
+    WritePackageBundle("local/b", {{"b", "B"}});
+    WritePackageBundle("local/shared", {{"s", "S"}});
+    WriteDependencyManifest(
+        {{"local/a.u3d", {"local/shared.u3d"}}, {"local/b.u3d", {"local/shared.u3d"}}});
+    auto shared = ResManager::Local().GetOrCreateLoader("local/shared", true);
+    ResManager::LoadAssetByName("local/b", "b", BundleAssetType::Text);
+    for (int i = 0; i < 3; ++i) {
+        ResManager::LoadAssetByName("local/a", "a", BundleAssetType::Text);
+        ResManager::ReleaseBundle("local/a");
+    }
+    EXPECT_EQ(shared->ReferencesCount(), 1);  // b alone
+    ResManager::ReleaseBundle("local/shared");
+    EXPECT_TRUE(shared->IsLoaded());
+    ResManager::ReleaseBundle("local/b");
+    ResManager::ReleaseBundle("local/shared");
+    EXPECT_FALSE(shared->IsLoaded());
+}
+
+TEST_F(ResManagerTest, ADependencyCycleIsRefusedWithALog) {
+    WritePackageBundle("local/a", {{"a", "A"}});
+    WritePackageBundle("local/b", {{"b", "B"}});
+    WriteDependencyManifest({{"local/a.u3d", {"local/b.u3d"}}, {"local/b.u3d", {"local/a.u3d"}}});
+    EXPECT_EQ(ResManager::LoadAssetByName("local/a", "a", BundleAssetType::Text).text(), "A");
+    EXPECT_TRUE(log_.has(engine::LogKind::Error, "dependency cycle"));
+    EXPECT_TRUE(ResManager::Local().FindLoader("local/b")->dependencies().empty());
+}
+
+TEST_F(ResManagerTest, SyncAndAsyncLoadsOfOneBundleShareOneLoaderAndOneRead) {
+    WritePackageBundle("local/x", {{"x", "X"}, {"y", "Y"}});
+    WriteDependencyManifest({});
+    std::string asyncText;
+    int calls = 0;
+    ResManager::LoadAssetAsync(AssetAddress("local/x", "x"), BundleAssetType::Text, false,
+                               [&](game::BundleAsset asset) {
+                                   asyncText = std::string(asset.text());
+                                   ++calls;
+                               });
+    auto loader = ResManager::Local().FindLoader("local/x");
+    ASSERT_TRUE(loader && loader->IsLoading());
+    // The synchronous load finishes the running one instead of opening the file again.
+    EXPECT_EQ(ResManager::LoadAssetByName("local/x", "y", BundleAssetType::Text).text(), "Y");
+    EXPECT_EQ(ResManager::Local().FindLoader("local/x"), loader);
+    EXPECT_TRUE(loader->IsLoaded());
+    ASSERT_TRUE(RunUntil([&] { return calls == 1; }));
+    EXPECT_EQ(asyncText, "X");
+    // The synchronous load made the bundle a manual-release one: it stays.
+    EXPECT_TRUE(loader->manualRelease());
+    EXPECT_TRUE(loader->IsLoaded());
+    Frames(3);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ResManagerTest, AnAsyncLoadWithoutManualReleaseUnloadsRightAfterTheCallback) {
+    WritePackageBundle("local/x", {{"x", "X"}});
+    WriteDependencyManifest({});
+    game::BundleAsset kept;
+    bool called = false;
+    ResManager::LoadAssetAsync(AssetAddress("local/x", "x"), BundleAssetType::Text, false,
+                               [&](game::BundleAsset asset) {
+                                   EXPECT_EQ(asset.text(), "X");  // usable inside the callback
+                                   kept = asset;
+                                   called = true;
+                               });
+    ASSERT_TRUE(RunUntil([&] { return called; }));
+    EXPECT_FALSE(kept.valid());  // unloaded with its objects, the handle went empty
+    EXPECT_FALSE(ResManager::Local().FindLoader("local/x")->IsLoaded());
+}
+
+TEST_F(ResManagerTest, ManualReleaseStaysOnLocallyAndIsReplacedRemotely) {
+    WriteDependencyManifest({});
+    auto local = ResManager::Local().GetOrCreateLoader("local/x", false);
+    ResManager::Local().GetOrCreateLoader("local/x", true);
+    ResManager::Local().GetOrCreateLoader("local/x", false);
+    EXPECT_TRUE(local->manualRelease());
+    auto remote = ResManager::Remote().GetOrCreateLoader("remote/x", false);
+    ResManager::Remote().GetOrCreateLoader("remote/x", true);
+    ResManager::Remote().GetOrCreateLoader("remote/x", false);
+    EXPECT_FALSE(remote->manualRelease());
+}
+
+TEST_F(ResManagerTest, ReleasingUnknownBundles) {
+    ResManager::ReleaseBundle("local/never");
+    EXPECT_TRUE(log_.has(engine::LogKind::Error,
+                         "release a local bunlde:local/never which was never loaded before:"));
+    const int errors = log_.count(engine::LogKind::Error);
+    ResManager::ReleaseBundle("remote/never");
+    EXPECT_EQ(log_.count(engine::LogKind::Error), errors);
+}
+
+TEST_F(ResManagerTest, UnsafeIdsGetNoPathAndNoLoader) {
+    EXPECT_EQ(ResManager::GetPersistentPath("../../etc/passwd"), "");
+    EXPECT_FALSE(ResManager::LoadAssetByName("remote/../../x", "x", BundleAssetType::Text));
+    EXPECT_FALSE(ResManager::Remote().FindLoader("remote/../../x"));
+    EXPECT_TRUE(log_.has(engine::LogKind::Error, "refused unsafe bundle id"));
+}
+
+TEST_F(ResManagerTest, FailedLoadsCountFourTriesAndNeverDeleteAPackageFile) {
+    // Damaged files: one in the package, one downloaded.
+    WriteFile(BundlesDir() / "remote/broken.u3d", engine::to_bytes("not a bundle at all"));
+    WriteFile(DataDir() / "remote/remote/gone.u3d", engine::to_bytes("not a bundle at all"));
+    game::RemoteManifest::ModuleInit({});
+    // A package file is read by path here, as the manifest module reads its own.
+    auto [asset, loader] = ResManager::LoadAssetFromPath(
+        "remote/broken", (BundlesDir() / "remote/broken.u3d").string(), "x", BundleAssetType::Text);
+    EXPECT_FALSE(asset);
+    EXPECT_TRUE(
+        log_.has(engine::LogKind::Error, "LoadBundleSync fail times:4 bundleId:remote/broken"));
+    EXPECT_TRUE(fs::exists(BundlesDir() / "remote/broken.u3d"));
+
+    EXPECT_FALSE(ResManager::LoadAssetByName("remote/gone", "x", BundleAssetType::Text));
+    EXPECT_TRUE(
+        log_.has(engine::LogKind::Error, "error bundleId:remote/gone Both Manifest dont contains"));
+    EXPECT_FALSE(fs::exists(DataDir() / "remote/remote/gone.u3d"));  // a downloaded file goes
+}
+
+TEST_F(ResManagerTest, BundleUrlFollowsTheManifestAndTheServerFlag) {
+    WriteFile(BundlesDir() / "remote/remotemanifest/manifest_android.u3d",
+              BundleBytes({{"RemoteManifest.json", ManifestText(1, 1, "http://cdn/", {})}}));
+    game::RemoteManifest::ModuleInit({});
+    game::QBundleConfig row{"remote/x", 3, 2, "ABC", 10};
+    EXPECT_EQ(ResManager::GetBundleUrl("remote/x", row), "http://cdn/online/V3/remote/xABC.u3d");
+    game::QBundleSettings::Set(game::QBundleSettingsData{true}, game::QBundleManifestInfo{});
+    EXPECT_EQ(ResManager::GetBundleUrl("remote/x", row), "http://cdn/test/V3/remote/xABC.u3d");
+}
+
+}  // namespace
+}  // namespace bundles_test
