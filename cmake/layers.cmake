@@ -3,7 +3,7 @@
 # each visible layer, so an include of a higher layer fails to compile.
 
 # g++ 12 reports false -Wrestrict errors on std::string concatenation when optimising.
-set(GAME_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict)
+set(GAME_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 function(game_layer name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
