@@ -1,7 +1,7 @@
 #pragma once
 // The parsers that read outside input (server answers, downloaded files, saves),
-// each as one fuzz entry point. Built as libFuzzer targets with clang
-// (-DGAME_FUZZ=ON) and, always, as a test that replays the seed corpus.
+// each as one fuzz entry point with the libFuzzer signature; the corpus test
+// replays and mutates their seeds.
 
 #include <cstddef>
 #include <cstdint>
