@@ -1,0 +1,68 @@
+#pragma once
+// Deliver levels: bottles and bag colours written out unit by unit in the
+// deliver level files (62 files of 50 lines), and the points where each
+// deliver mode's bottles stand. No start path of the game reaches them; they
+// are made solvable all the same, with the solver and the game's own pours.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "puzzle/water_level_data.h"
+#include "tools/levels/level_solver.h"
+
+namespace levelgen {
+
+inline constexpr std::string_view kDeliverLevelBundle = "local/config_level_deliver";
+inline constexpr std::string_view kDeliverLayoutBundle = "local/config_deliverlayoutconfig_json";
+// Its address in the package is Assets/AssetBundles/Local/config/ + this name.
+inline constexpr std::string_view kDeliverLayoutAsset = "DeliverLayoutConfig.json";
+inline constexpr int kDeliverLinesPerFile = 50;
+
+// The file ids in the order level numbers walk through them.
+const std::vector<int>& DeliverFileIds();
+std::string DeliverFileName(int fileId);  // 5001levels.txt
+
+struct DeliverPoint {
+    float x = 0;  // design units
+    float y = 0;
+    bool operator==(const DeliverPoint&) const = default;
+};
+
+// Entry k is the layout of play mode 1101 + k.
+struct DeliverLayout {
+    int id = 0;
+    float scale = 1;
+    float bigBottleScale = 1;
+    std::vector<DeliverPoint> layout;  // one per bottle, extra bottles included
+    std::vector<int> rearrangedBottleIndexList;
+    bool operator==(const DeliverLayout&) const = default;
+};
+std::string DeliverLayoutsText(const std::vector<DeliverLayout>& layouts);
+std::optional<std::vector<DeliverLayout>> ReadDeliverLayouts(std::string_view text);
+const std::vector<DeliverLayout>& ShippedDeliverLayouts();
+
+// One line: id|capacity|0|bottles|bags|mode offset.
+struct DeliverLine {
+    int levelId = 0;
+    int capacity = 0;
+    std::string bottles;
+    std::string bags;
+    int modeOffset = 0;  // the play mode is 1100 + this
+    bool operator==(const DeliverLine&) const = default;
+};
+std::string DeliverLineText(const DeliverLine& line);
+std::optional<DeliverLine> ParseDeliverLine(std::string_view text);
+
+// The level number a line serves: line j of the k-th file id is level j * 62 + k + 1.
+int DeliverLevelNumber(int fileIndex, int line);
+
+// A solvable deliver line for a level number; nothing when no seed tried gives one.
+std::optional<DeliverLine> MakeDeliverLine(int levelNumber, int fileId, int line,
+                                           const SolveLimits& limits = {});
+// Builds, solves and replays a line as the game would set it up.
+SolveStatus ProveDeliverLine(const DeliverLine& line, const std::vector<DeliverLayout>& layouts,
+                             std::string* error = nullptr);
+
+}  // namespace levelgen
