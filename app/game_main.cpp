@@ -4,12 +4,18 @@
 #include <cstdio>
 
 #include "engine/engine.h"
+#include "engine/graphics.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/render_device.h"
+#include "engine/window.h"
+#include "engine/window_events.h"
 #include "framework/crash_analyser.h"
 #include "framework/device_facts.h"
 #include "framework/device_param.h"
 #include "framework/game_config.h"
+#include "framework/input_manager.h"
 #include "framework/native_plugin.h"
 #include "framework/save_tool.h"
 #include "framework/text_encrypt_util.h"
@@ -19,8 +25,11 @@ namespace app {
 namespace {
 
 constexpr const char* kAppFolder = "colour-sort";
-// Without a window there is nothing to quit from, so a headless run stops by itself.
-constexpr int kHeadlessFrames = 5;
+// Nothing can close an offscreen window, so such a run stops by itself.
+constexpr int kOffscreenFrames = 5;
+constexpr const char* kUsage =
+    "usage: game [--frames N] [--screenshot FILE] [--offscreen] [--data-dir PATH] "
+    "[--package-dir PATH]\n";
 
 bool parse_count(const std::string& text, int& value) {
     const char* end = text.data() + text.size();
@@ -42,6 +51,12 @@ void bring_up_services(engine::Engine& engine, const engine::Paths& paths) {
     crash.dont_destroy_on_load();
     crash.add_component<game::CrashAnalyser>();
     game::LateUpdateDriver::Instance().Init();
+    game::InputManger::Init();
+}
+
+double ms_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 }  // namespace
@@ -56,6 +71,14 @@ bool parse_game_options(const std::vector<std::string>& args, GameOptions& optio
                 return false;
             }
             ++i;
+        } else if (arg == "--screenshot") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "--screenshot needs a file name";
+                return false;
+            }
+            options.screenshot = args[++i];
+        } else if (arg == "--offscreen") {
+            options.offscreen = true;
         } else {
             error = "unknown option " + arg;
             return false;
@@ -64,32 +87,108 @@ bool parse_game_options(const std::vector<std::string>& args, GameOptions& optio
     return true;
 }
 
+std::unique_ptr<Game> Game::start(const engine::Paths& paths, bool offscreen) {
+    engine::WindowOptions window_options;
+    window_options.mode = offscreen ? engine::WindowMode::Offscreen : engine::WindowMode::Auto;
+    std::unique_ptr<engine::Window> window = engine::Window::open(window_options);
+    if (!window) {
+        engine::log_error("game: no window to draw in");
+        return nullptr;
+    }
+    engine::keep_window_system_loaded();
+    std::unique_ptr<engine::RenderDevice> device = window->create_device();
+    if (!device) {
+        engine::log_error("game: the window cannot draw");
+        return nullptr;
+    }
+    std::unique_ptr<Game> game(new Game());
+    game->window_ = std::move(window);
+    game->engine_ = std::make_unique<engine::Engine>();
+    game->graphics_ = std::make_unique<engine::Graphics>(std::move(device));
+    game->input_ = std::make_unique<engine::Input>(*game->engine_);
+    engine::Window* shown = game->window_.get();
+    engine::Input* input = game->input_.get();
+    game->engine_->add_phase_hook(engine::Phase::BeginFrame,
+                                  [input] { engine::poll_window_events(*input); });
+    game->graphics_->attach(
+        *game->engine_, [shown] { shown->refresh_screen(); }, [shown] { shown->present(); });
+    bring_up_services(*game->engine_, paths);
+    return game;
+}
+
+Game::~Game() {
+    game::SaveTool::Save();
+    game::NativePlugin::Reset();
+    game::SaveTool::Detach();
+    game::InputManger::Reset();
+    input_.reset();
+    // Objects may hold textures: they go while the device still lives.
+    engine_.reset();
+    graphics_.reset();
+    window_.reset();
+}
+
+void Game::run_frame() {
+    engine_->run_frame();
+    ++frames_drawn_;
+}
+
+engine::Bitmap Game::capture_frame() {
+    engine::Bitmap shot;
+    graphics_->capture_next_frame([&shot](engine::Bitmap frame) { shot = std::move(frame); });
+    run_frame();
+    return shot;
+}
+
+bool Game::quit_requested() const {
+    return input_->quit_requested();
+}
+
 int run_game(int argc, const char* const* argv) {
+    const auto started = std::chrono::steady_clock::now();
     const engine::PathArgs path_args = engine::parse_path_args(argc, argv);
     GameOptions options;
     std::string error = path_args.error;
     if (error.empty())
         parse_game_options(path_args.rest, options, error);
     if (!error.empty()) {
-        std::fprintf(stderr,
-                     "game: %s\nusage: game [--frames N] [--data-dir PATH] [--package-dir PATH]\n",
-                     error.c_str());
+        std::fprintf(stderr, "game: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
     const engine::Paths paths = engine::Paths::resolve(kAppFolder, path_args);
     if (!paths.ensure_data_dir())
         return 1;
 
-    engine::Engine engine;
-    bring_up_services(engine, paths);
-    const int frames = options.frames > 0 ? options.frames : kHeadlessFrames;
-    for (int i = 0; i < frames; ++i)
-        engine.run_frame();
-    game::SaveTool::Save();
-    engine::log_info("game: ran " + std::to_string(frames) + " frames, exiting");
-    game::NativePlugin::Reset();
-    game::SaveTool::Detach();
-    return 0;
+    std::unique_ptr<Game> game = Game::start(paths, options.offscreen);
+    if (!game)
+        return 1;
+    int frames = options.frames;
+    if (frames == 0 && game->window().offscreen())
+        frames = kOffscreenFrames;
+    engine::Bitmap last;
+    const bool shoot = !options.screenshot.empty();
+    while (!game->quit_requested() && (frames == 0 || game->frames_drawn() < frames)) {
+        const bool final_frame = frames > 0 && game->frames_drawn() + 1 == frames;
+        if (shoot && final_frame) {
+            last = game->capture_frame();
+        } else {
+            game->run_frame();
+        }
+        if (game->frames_drawn() == 1)
+            engine::log_info("game: first frame drawn " + std::to_string(ms_since(started)) +
+                             " ms after start");
+    }
+    // Closed before the frame count: the frame shown last is drawn once more for the shot.
+    if (shoot && last.empty())
+        last = game->capture_frame();
+    int code = 0;
+    if (shoot && (last.empty() || !last.save_png(options.screenshot))) {
+        engine::log_error("game: cannot write the screenshot " + options.screenshot);
+        code = 1;
+    }
+    engine::log_info("game: ran " + std::to_string(game->frames_drawn()) + " frames, exiting");
+    game.reset();
+    return code;
 }
 
 }  // namespace app

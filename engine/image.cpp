@@ -10,7 +10,58 @@ namespace {
 
 constexpr float kCanvasPixelsPerUnit = 100;
 
+// Sprite pixel at `u` units along an axis `total` units long whose ends show `low` and
+// `high` sprite pixels unstretched (at `k` units a pixel) and whose middle shows the
+// `pixels - low - high` pixels between them, stretched or, when `tile` > 0, repeated
+// every `tile` units.
+float sprite_pixel(float u, float total, float low, float high, float pixels, float k, float tile) {
+    const float low_units = low * k;
+    const float high_units = high * k;
+    if (u < low_units)
+        return u / k;
+    if (u > total - high_units)
+        return pixels - (total - u) / k;
+    const float middle = total - low_units - high_units;
+    const float centre = pixels - low - high;
+    if (tile > 0)
+        return low + std::fmod(u - low_units, tile) / k;
+    return middle > 0 ? low + (u - low_units) / middle * centre : low;
+}
+
 }  // namespace
+
+void Image::set_alpha_hit_test_threshold(float threshold) {
+    alpha_hit_threshold_ = std::isfinite(threshold) ? std::clamp(threshold, 0.0f, 1.0f) : 0.0f;
+}
+
+bool Image::hit_test(Vec2 local) const {
+    if (alpha_hit_threshold_ <= 0 || !sprite_.valid())
+        return true;
+    const RectTransform* rt = rect_transform();
+    if (!rt)
+        return true;
+    Rect area = rt->rect();
+    if (preserve_aspect_ && (type_ == ImageType::Simple || type_ == ImageType::Filled)) {
+        const Vec2 pivot{area.width != 0 ? -area.x / area.width : 0.5f,
+                         area.height != 0 ? -area.y / area.height : 0.5f};
+        area = sprite_mesh::fit_aspect(area, sprite_.rect.size(), pivot);
+    }
+    if (!area.contains(local) || area.width <= 0 || area.height <= 0)
+        return false;
+    const Vec2 u = local - Vec2{area.x, area.y};
+    const Vec2 pixels = sprite_.rect.size();
+    Vec2 fraction{u.x / area.width, u.y / area.height};
+    const bool bordered = sprite_.has_border();
+    if ((type_ == ImageType::Sliced && bordered) || type_ == ImageType::Tiled) {
+        const float k = units_per_pixel();
+        const Vec4& b = sprite_.border;
+        const float tile_x = type_ == ImageType::Tiled ? (pixels.x - b.x - b.z) * k : 0;
+        const float tile_y = type_ == ImageType::Tiled ? (pixels.y - b.y - b.w) * k : 0;
+        fraction = {sprite_pixel(u.x, area.width, b.x, b.z, pixels.x, k, tile_x) / pixels.x,
+                    sprite_pixel(u.y, area.height, b.y, b.w, pixels.y, k, tile_y) / pixels.y};
+    }
+    return sprite_.alpha_at(fraction) >= alpha_hit_threshold_;
+}
 
 void Image::set_pixels_per_unit_multiplier(float multiplier) {
     if (std::isfinite(multiplier) && multiplier > 0)

@@ -32,6 +32,13 @@ public:
     float fill_amount() const { return fill_.amount; }
     void set_fill_amount(float amount);
 
+    // Touches pass through where the sprite's alpha is below this; 0 (the default) makes
+    // the whole rectangle count.
+    float alpha_hit_test_threshold() const { return alpha_hit_threshold_; }
+    void set_alpha_hit_test_threshold(float threshold);
+    // Whether a point of the rect transform's own space hits the drawn sprite.
+    bool hit_test(Vec2 local) const;
+
     // Sizes the rect transform to the sprite's pixels (at the canvas's 100 per unit).
     void set_native_size();
     // Canvas units per sprite pixel.
@@ -46,6 +53,7 @@ private:
     bool fill_center_ = true;
     float ppu_multiplier_ = 1;
     Fill fill_;
+    float alpha_hit_threshold_ = 0;
 };
 
 }  // namespace engine

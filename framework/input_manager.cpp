@@ -82,7 +82,7 @@ void InputManger::Init() {
     // Kept across scene loads: the block count lives for the whole run.
     engine::Object& root = engine::Engine::current().scene().create(kBlockerObjectName);
     root.dont_destroy_on_load();
-    root.add_component<engine::Canvas>();
+    root.add_component<engine::Canvas>().set_sorting_order(kBlockerSortingOrder);
     engine::Object& object = root.create_child(kBlockerChildName);
     auto& rect = object.add_component<engine::RectTransform>();
     rect.set_anchors({0, 0}, {1, 1});

@@ -17,6 +17,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/input.h"
 #include "engine/object.h"
 #include "engine/renderer.h"
 #include "framework/delegate.h"
@@ -37,13 +38,14 @@ public:
 
 // On the blocker's object: runs its action when a touch lands on the blocker
 // while it takes touches.
-class BlockInputOverTimeDetect : public engine::Component {
+class BlockInputOverTimeDetect : public engine::Component, public engine::PointerClickHandler {
 public:
     engine::Handle<InputBlockerGraphic> blocker;
     std::function<void()> onBlockerClick;
 
     // The input system's entry for a touch on the blocker.
     void OnPointerClick();
+    void on_pointer_click(const engine::PointerEvent&) override { OnPointerClick(); }
 
     std::unique_ptr<engine::Component> clone() const override { return nullptr; }
 };
@@ -57,6 +59,8 @@ public:
     // The overlay canvas's object, and the blocker's object under it.
     static constexpr const char* kBlockerObjectName = "InputBlocker";
     static constexpr const char* kBlockerChildName = "Blocker";
+    // The blocker's canvas sorts above every page and pop-up, so it takes the touches.
+    static constexpr int kBlockerSortingOrder = 32767;
 
     // Builds the blocker (start-up, once; again after its object is gone).
     static void Init();
@@ -111,7 +115,9 @@ private:
     static void NoteClick();
 };
 
-class BtnClick : public engine::Component {
+class BtnClick : public engine::Component,
+                 public engine::PointerClickHandler,
+                 public engine::PointerDownHandler {
 public:
     std::function<void(engine::Object&)> onClick;
     std::function<void(engine::Object&)> onDown;
@@ -124,6 +130,8 @@ public:
     // The input system's entries: a click (press and release) and a pointer-down.
     void OnPointerClick();
     void OnPointerDown();
+    void on_pointer_click(const engine::PointerEvent&) override { OnPointerClick(); }
+    void on_pointer_down(const engine::PointerEvent&) override { OnPointerDown(); }
 
     // A copy starts without actions: they belong to whoever wired the original.
     std::unique_ptr<engine::Component> clone() const override {

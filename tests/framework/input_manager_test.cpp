@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/canvas.h"
 #include "engine/engine.h"
+#include "engine/image.h"
+#include "engine/input.h"
+#include "engine/rect_transform.h"
 #include "framework/event_bus.h"
 #include "log_lines.h"
 
@@ -199,6 +203,36 @@ TEST_F(InputMangerTest, ClickWithoutActionRunsNoGlobalHook) {
     EXPECT_EQ(second, 1);
     EXPECT_EQ(hooks, 0);
     EXPECT_EQ(button.component_count(), 1u);
+}
+
+// Real touches through the engine's input: the blocker sits above every page.
+TEST_F(InputMangerTest, RealTapsReachTheButtonUnlessTheBlockerCatchesThem) {
+    engine::Input input(engine_);
+    engine::Object& page = engine_.scene().create("page");
+    page.add_component<engine::Canvas>().set_sorting_order(100);
+    engine::Object& button = page.create_child("button");
+    button.add_component<engine::RectTransform>();
+    button.add_component<engine::Image>();
+    int clicks = 0;
+    InputManger::AddClick(button, [&](engine::Object&) { ++clicks; });
+
+    EXPECT_TRUE(input.tap("page/button"));
+    engine_.advance_frames(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(ui_clicks_, 2);  // the down and the click
+
+    InputManger::SetBlock(page_, true, "popup");
+    engine_.advance_seconds(11);
+    EXPECT_TRUE(input.tap("page/button"));
+    engine_.advance_frames(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(ui_clicks_, 2);  // the blocker took it, and lifted the stuck block
+    EXPECT_TRUE(InputManger::OverTimeReported());
+    EXPECT_FALSE(InputManger::IsBlocked());
+
+    EXPECT_TRUE(input.tap("page/button"));
+    engine_.advance_frames(1);
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST(InputMangerNames, TypeAndOperationNamesAreBare) {

@@ -1,0 +1,25 @@
+#pragma once
+// Feeds the window system's events to the input: the left mouse button (or a finger, which
+// SDL turns into the mouse) as the pointer, Escape and the Android back key as the back
+// key, focus changes as pause and resume, closing the window as quit.
+
+#include "engine/math2d.h"
+
+namespace engine {
+
+class Input;
+
+// A window point (logical units from the top-left, as the window system gives them) as a
+// screen point (drawable pixels from the bottom-left, as the input takes them): the
+// middle of the pixel it falls in.
+Vec2 window_to_screen(Vec2 window_point, Vec2 window_size, Vec2 drawable_size);
+
+// Keeps the window system and its GL driver loaded until the process ends, whatever
+// windows close: unloading the driver leaks inside it (which the sanitizer build reports)
+// and a later window would load it again. Call once a window is open.
+void keep_window_system_loaded();
+
+// Drains the pending events into `input`'s queue; call once a frame before the input phase.
+void poll_window_events(Input& input);
+
+}  // namespace engine

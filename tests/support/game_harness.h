@@ -1,0 +1,62 @@
+#pragma once
+// Drives the game executable's own code offscreen: the same start-up, frame loop and
+// shutdown as `game`, with its data in a temp folder. Only for test executables that link
+// the app layer (header-only for that reason).
+
+#include <memory>
+#include <string_view>
+
+#include "app/game_main.h"
+#include "engine/bitmap.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/paths.h"
+#include "engine/screen.h"
+#include "support/temp_dir.h"
+
+namespace testing_support {
+
+class GameHarness {
+public:
+    // Starts the game offscreen; game() is null when no window could be opened here.
+    GameHarness() {
+        const engine::Paths paths(dir_ / "package", dir_ / "data");
+        if (paths.ensure_data_dir())
+            game_ = app::Game::start(paths, true);
+    }
+    ~GameHarness() {
+        game_.reset();
+        engine::reset_screen();
+    }
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    app::Game* game() { return game_.get(); }
+    engine::Engine& engine() { return game_->engine(); }
+    engine::Input& input() { return game_->input(); }
+
+    void advance(int frames = 1) {
+        for (int i = 0; i < frames; ++i)
+            game_->run_frame();
+    }
+    // A tap at a screen point (pixels from the bottom-left), handled in the next frame.
+    void tap(engine::Vec2 screen) {
+        game_->input().tap(screen);
+        advance();
+    }
+    // A tap at the centre of the object at `path`; false when it is not on the screen.
+    bool tap(std::string_view path) {
+        if (!game_->input().tap(path))
+            return false;
+        advance();
+        return true;
+    }
+    // Draws the next frame and returns it.
+    engine::Bitmap capture() { return game_->capture_frame(); }
+
+private:
+    TempDir dir_;
+    std::unique_ptr<app::Game> game_;
+};
+
+}  // namespace testing_support
