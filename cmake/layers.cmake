@@ -4,6 +4,11 @@
 
 # g++ 12 reports false -Wrestrict errors on std::string concatenation when optimising.
 set(GAME_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+if(GAME_SANITIZE)
+  # The sanitizers' instrumentation makes g++ 12 see uninitialised members inside the
+  # standard library (std::regex, std::function) that are not there.
+  list(APPEND GAME_WARNINGS $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
+endif()
 
 function(game_layer name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
