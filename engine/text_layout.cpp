@@ -1,75 +1,11 @@
 #include "engine/text_layout.h"
 
+#include "engine/utf8.h"
+
 #include <algorithm>
 
 namespace engine {
 namespace {
-
-// Decodes one code point at `i`, moving past it.
-char32_t next_code(std::string_view s, std::size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int extra = 0;
-    char32_t code = 0;
-    if (b < 0x80) {
-        ++i;
-        return b;
-    } else if ((b & 0xE0) == 0xC0) {
-        extra = 1;
-        code = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-        extra = 2;
-        code = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-        extra = 3;
-        code = b & 0x07;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (i + extra >= s.size()) {
-        i = s.size();
-        return 0xFFFD;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        const auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) {
-            i += k;
-            return 0xFFFD;
-        }
-        code = (code << 6) | (c & 0x3F);
-    }
-    i += extra + 1;
-    const char32_t min[] = {0, 0x80, 0x800, 0x10000};
-    if (code < min[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0xFFFD;
-    return code;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-std::u32string decode(std::string_view s) {
-    std::u32string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();)
-        out += next_code(s, i);
-    return out;
-}
 
 int hex_digit(char32_t c) {
     if (c >= '0' && c <= '9')
@@ -401,7 +337,7 @@ TextLayout Builder::run() {
 }  // namespace
 
 std::vector<TextSpan> parse_rich_text(std::string_view utf8) {
-    const std::u32string text = decode(utf8);
+    const std::u32string text = decode_utf8(utf8);
     std::vector<TextSpan> spans(1);
     std::vector<Color32> stack;
     auto start_span = [&] {
@@ -439,7 +375,7 @@ std::vector<TextSpan> parse_rich_text(std::string_view utf8) {
 std::vector<TextSpan> plain_text(std::string_view utf8) {
     std::vector<TextSpan> spans;
     if (!utf8.empty())
-        spans.push_back({decode(utf8), std::nullopt});
+        spans.push_back({decode_utf8(utf8), std::nullopt});
     return spans;
 }
 

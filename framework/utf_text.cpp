@@ -1,76 +1,11 @@
 #include "framework/utf_text.h"
 
+#include "engine/utf8.h"
+
 namespace game {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-void AppendScalar(std::string& out, char32_t c) {
-    const bool valid = c < 0x110000 && !(c >= 0xD800 && c <= 0xDFFF);
-    AppendUtf8(out, valid ? c : kReplacement);
-}
-
-// Decodes one code point at `pos` and moves past it. An ill-formed sequence gives
-// U+FFFD and stops at the first byte that cannot continue it.
-char32_t NextUtf8(std::string_view s, size_t& pos) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(pos++);
-    if (lead < 0x80)
-        return lead;
-    int more = 0;
-    char32_t c = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        more = 1;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        more = 2;
-        c = lead & 0x0F;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        more = 3;
-        c = lead & 0x07;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return kReplacement;
-    }
-    for (int i = 0; i < more; ++i) {
-        if (pos >= s.size())
-            return kReplacement;
-        const unsigned char b = byte(pos);
-        if (b < low || b > high)
-            return kReplacement;
-        low = 0x80;
-        high = 0xBF;
-        c = (c << 6) | (b & 0x3F);
-        ++pos;
-    }
-    return c;
-}
+constexpr char32_t kReplacement = engine::kReplacementChar;
 
 }  // namespace
 
@@ -79,7 +14,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     out.reserve(utf8.size());
     size_t pos = 0;
     while (pos < utf8.size()) {
-        const char32_t c = NextUtf8(utf8, pos);
+        const char32_t c = engine::next_utf8(utf8, pos);
         if (c < 0x10000) {
             out += static_cast<char16_t>(c);
         } else {
@@ -97,10 +32,11 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
         const char16_t u = utf16[i];
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
             utf16[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
+            engine::append_utf8(out,
+                                0x10000 + ((char32_t(u) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
             ++i;
         } else {
-            AppendScalar(out, u);
+            engine::append_utf8(out, u);
         }
     }
     return out;
@@ -117,12 +53,12 @@ std::string SanitizeUtf8(std::string_view utf8) {
             continue;
         }
         const size_t start = pos;
-        const char32_t c = NextUtf8(utf8, pos);
+        const char32_t c = engine::next_utf8(utf8, pos);
         if (c == kReplacement && utf8.substr(start, pos - start) != "\xEF\xBF\xBD") {
             if (out.empty())
                 out.reserve(utf8.size() + 16);
             out.append(utf8.substr(run, start - run));
-            AppendUtf8(out, kReplacement);
+            engine::append_utf8(out, kReplacement);
             run = pos;
         }
     }
@@ -142,7 +78,7 @@ std::string Utf16BytesToUtf8(std::string_view bytes, ByteOrder order) {
     }
     std::string out = Utf16ToUtf8(units);
     if (bytes.size() % 2 != 0)
-        AppendUtf8(out, kReplacement);
+        engine::append_utf8(out, kReplacement);
     return out;
 }
 
@@ -156,10 +92,10 @@ std::string Utf32BytesToUtf8(std::string_view bytes, ByteOrder order) {
                 static_cast<unsigned char>(bytes[i + (order == ByteOrder::Big ? k : 3 - k)]);
             c = (c << 8) | b;
         }
-        AppendScalar(out, c);
+        engine::append_utf8(out, c);
     }
     if (bytes.size() % 4 != 0)
-        AppendUtf8(out, kReplacement);
+        engine::append_utf8(out, kReplacement);
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drawing_fixtures.h"
+#include "engine/utf8.h"
 #include "engine/canvas.h"
 #include "engine/font_registry.h"
 #include "engine/graphics.h"
@@ -476,6 +477,30 @@ TEST_F(TextFixture, FontFromBytesAndBackToTheSystemFile) {
     EXPECT_NE(label.text_size().x, system_width);
     engine::fonts().clear_font(engine::Script::Latin);
     EXPECT_EQ(label.text_size().x, system_width);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Utf8, IllFormedInputBecomesOneReplacementPerMaximalSubpart) {
+    struct Case {
+        std::string_view bytes;
+        std::u32string expected;
+    };
+    const Case cases[] = {
+        {"a\xC3\xA9", U"a\u00E9"},
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},          // overlong
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+        {"\xE2\x82", U"\uFFFD"},                // cut short
+        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+        {"\xF0\x9F\x98\x80", U"\U0001F600"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::decode_utf8(c.bytes), c.expected);
+    std::string out;
+    engine::append_utf8(out, 0xD800);
+    EXPECT_EQ(out, "\xEF\xBF\xBD");
 }
 
 }  // namespace
