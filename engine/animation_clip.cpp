@@ -44,25 +44,6 @@ const PropertyInfo* find_property(std::string_view name) {
     return nullptr;
 }
 
-bool finite_number(const Json& value) {
-    return value.is_number() && std::isfinite(value.get<double>());
-}
-
-// A number or an array of numbers, as a list; empty when it is neither.
-std::vector<double> numbers(const Json& value) {
-    if (finite_number(value))
-        return {value.get<double>()};
-    std::vector<double> out;
-    if (!value.is_array())
-        return out;
-    for (const Json& item : value) {
-        if (!finite_number(item))
-            return {};
-        out.push_back(item.get<double>());
-    }
-    return out;
-}
-
 class Parser {
 public:
     Parser(std::string* error, const SpriteResolver& sprites) : error_(error), sprites_(sprites) {}
@@ -86,7 +67,7 @@ public:
         if (keys == value.end() || !keys->is_array() || keys->empty())
             return fail(where + "no keys");
         for (const Json& key : *keys) {
-            if (!key.is_object() || !key.contains("t") || !finite_number(key["t"]))
+            if (!key.is_object() || !key.contains("t") || !json_is_finite(key["t"]))
                 return fail(where + "a key without a time");
             end = std::max(end, key["t"].get<float>());
         }
@@ -97,19 +78,19 @@ public:
 
     bool curves(const Json& keys, const PropertyInfo& info, ClipTrack& out,
                 const std::string& where) {
-        const std::size_t n = numbers(keys[0].value("v", Json())).size();
+        const std::size_t n = json_numbers(keys[0].value("v", Json())).size();
         if (n < static_cast<std::size_t>(info.min_components) ||
             n > static_cast<std::size_t>(info.max_components))
             return fail(where + "values of the wrong size");
         std::vector<Json> per_component(n, Json::array());
         for (const Json& key : keys) {
-            const auto v = numbers(key.value("v", Json()));
+            const auto v = json_numbers(key.value("v", Json()));
             if (v.size() != n)
                 return fail(where + "values of the wrong size");
             std::vector<double> in, out_slopes;
-            if (key.contains("in") && (in = numbers(key["in"])).size() != n)
+            if (key.contains("in") && (in = json_numbers(key["in"])).size() != n)
                 return fail(where + "slopes of the wrong size");
-            if (key.contains("out") && (out_slopes = numbers(key["out"])).size() != n)
+            if (key.contains("out") && (out_slopes = json_numbers(key["out"])).size() != n)
                 return fail(where + "slopes of the wrong size");
             for (std::size_t c = 0; c < n; ++c) {
                 Json k = {
@@ -156,7 +137,7 @@ public:
     }
 
     bool event(const Json& value, ClipEvent& out, float& end) {
-        if (!value.is_object() || !value.contains("t") || !finite_number(value["t"]))
+        if (!value.is_object() || !value.contains("t") || !json_is_finite(value["t"]))
             return fail("an event without a time");
         out.time = std::max(0.0f, value["t"].get<float>());
         out.name = json_get<std::string>(value, "name", "");

@@ -1,5 +1,7 @@
 #include "engine/json.h"
 
+#include <cmath>
+
 namespace engine {
 namespace {
 
@@ -33,6 +35,24 @@ bool nested_too_deep(std::string_view text) {
 }
 
 }  // namespace
+
+bool json_is_finite(const Json& value) {
+    return value.is_number() && std::isfinite(value.get<double>());
+}
+
+std::vector<double> json_numbers(const Json& value) {
+    if (json_is_finite(value))
+        return {value.get<double>()};
+    std::vector<double> out;
+    if (!value.is_array())
+        return out;
+    for (const Json& item : value) {
+        if (!json_is_finite(item))
+            return {};
+        out.push_back(item.get<double>());
+    }
+    return out;
+}
 
 std::optional<Json> parse_json(std::string_view text) {
     if (nested_too_deep(text))

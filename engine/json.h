@@ -12,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -24,6 +25,11 @@ std::optional<Json> parse_json(std::string_view text);
 // Compact when indent < 0, otherwise pretty with that many spaces. Invalid UTF-8
 // is replaced rather than thrown on, so a bad string never loses a whole save.
 std::string dump_json(const Json& value, int indent = -1);
+
+// A number that is neither infinite nor NaN.
+bool json_is_finite(const Json& value);
+// A finite number or an array of finite numbers, as a list; empty when it is neither.
+std::vector<double> json_numbers(const Json& value);
 
 namespace json_detail {
 

@@ -11,22 +11,9 @@ namespace {
 // A loop that passes its end this many times in one update reports it this many times.
 constexpr int kMaxCompletionsPerUpdate = 4;
 
-bool finite_number(const Json& value) {
-    return value.is_number() && std::isfinite(value.get<double>());
-}
-
 std::vector<float> floats(const Json& value) {
-    if (finite_number(value))
-        return {value.get<float>()};
-    std::vector<float> out;
-    if (!value.is_array())
-        return out;
-    for (const Json& item : value) {
-        if (!finite_number(item))
-            return {};
-        out.push_back(item.get<float>());
-    }
-    return out;
+    const std::vector<double> numbers = json_numbers(value);
+    return {numbers.begin(), numbers.end()};
 }
 
 class RigParser {
@@ -46,7 +33,7 @@ public:
             return std::nullopt;
         std::vector<Json> per(n, Json::array());
         for (const Json& key : keys) {
-            if (!key.is_object() || !key.contains("t") || !finite_number(key["t"]))
+            if (!key.is_object() || !key.contains("t") || !json_is_finite(key["t"]))
                 return std::nullopt;
             const auto v = floats(key.value("v", Json()));
             if (v.size() != n)
@@ -272,7 +259,7 @@ std::optional<RigData> RigData::from_json(const Json& value, std::string* error,
                     return failed(where + "bad attachment keys");
                 for (const Json& key : keys) {
                     const Json v = key.is_object() ? key.value("v", Json()) : Json();
-                    if (!key.is_object() || !key.contains("t") || !finite_number(key["t"]) ||
+                    if (!key.is_object() || !key.contains("t") || !json_is_finite(key["t"]) ||
                         !(v.is_string() || v.is_null()))
                         return failed(where + "bad attachment keys");
                     const float t = key["t"].get<float>();
