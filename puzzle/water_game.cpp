@@ -345,6 +345,7 @@ void WaterGame::SwapWithImmovable(int index) {
     std::swap(Bottles[index], Bottles[other]);
     Bottles[index].index = index;
     Bottles[other].index = other;
+    OpStack.SwapBottleIndices(index, other);
 }
 
 int WaterGame::GetLevelIndexForLog() const {

@@ -113,6 +113,11 @@ public:
     std::string ToSaveJson() const;
     WaterGameSave MakeSave() const;
     void LoadFromSave(const WaterGameSave& save);
+    // Why a save cannot be the game of its own level (empty when it can): its
+    // level must build, its bottles must be that level's bottles (count, heights,
+    // room and, outside deliver modes, the same colour units) and its undo
+    // records must name bottles of the board. LoadFromSave itself takes any save.
+    static std::string SaveMismatch(const WaterGameSave& save);
 
     // Deliver bags.
     std::vector<PackData> CollectPackData();

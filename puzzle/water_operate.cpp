@@ -67,6 +67,23 @@ void WaterPlayOpStack::Clear() {
     opSaveStrList.clear();
 }
 
+void WaterPlayOpStack::SwapBottleIndices(int a, int b) {
+    if (a == b)
+        return;
+    auto remap = [a, b](int& index) {
+        if (index == a)
+            index = b;
+        else if (index == b)
+            index = a;
+    };
+    opSaveStrList.clear();
+    for (WaterOperate& op : operateStack_) {
+        remap(op.bottle_idx_minus);
+        remap(op.bottle_idx_add);
+        opSaveStrList.push_back(CompactText(op));
+    }
+}
+
 void WaterPlayOpStack::RebuildFromSaved() {
     operateStack_.clear();
     std::vector<std::string> kept;

@@ -48,6 +48,9 @@ public:
     // Rebuilds the records from opSaveStrList; a text that is not a record is
     // logged and dropped, so a damaged save keeps its good entries.
     void RebuildFromSaved();
+    // After two bottles changed places: every record and its text names the
+    // bottles by their new indices, so an undo still reaches the right pair.
+    void SwapBottleIndices(int a, int b);
 
     int Count() const { return static_cast<int>(operateStack_.size()); }
     bool IsEmpty() const { return operateStack_.empty(); }

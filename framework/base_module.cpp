@@ -1,0 +1,81 @@
+#include "framework/base_module.h"
+
+#include <algorithm>
+
+#include "framework/event_bus.h"
+
+namespace game {
+namespace {
+
+struct DirtySet {
+    bool made = false;
+    std::vector<BaseModule*> modules;
+    EventAction exitHandler;
+};
+
+DirtySet& Set() {
+    static DirtySet set;
+    return set;
+}
+
+}  // namespace
+
+std::vector<BaseModule*>& BaseModule::DirtyModules() {
+    return Set().modules;
+}
+
+BaseModule::~BaseModule() {
+    auto& modules = DirtyModules();
+    modules.erase(std::remove(modules.begin(), modules.end(), this), modules.end());
+}
+
+void BaseModule::Setup() {
+    EnsureDirtySet();
+    Init();
+}
+
+void BaseModule::MarkDirty() {
+    isDirty = true;
+    EnsureDirtySet();
+    auto& modules = DirtyModules();
+    if (std::find(modules.begin(), modules.end(), this) == modules.end())
+        modules.push_back(this);
+}
+
+void BaseModule::SaveNow() {
+    Save();
+    isDirty = false;
+}
+
+void BaseModule::EnsureDirtySet() {
+    DirtySet& set = Set();
+    if (set.made)
+        return;
+    set.made = true;
+    set.exitHandler = EventAction([] { SaveAllDirty(); });
+    EventManager::GetInstance().AddListener(GEventType::OnExitGame, set.exitHandler);
+}
+
+void BaseModule::SaveAllDirty() {
+    // A Save that marks a module again lands in the next round, not this one.
+    std::vector<BaseModule*> modules;
+    modules.swap(DirtyModules());
+    for (BaseModule* module : modules) {
+        try {
+            module->Save();
+        } catch (const std::exception& e) {
+            // One broken module must not keep the others from being written.
+            DebugTool::LogError(DebugTag::Module, std::string("SaveAllDirty:") + e.what());
+        }
+        module->isDirty = false;
+    }
+}
+
+void BaseModule::ResetDirtySet() {
+    DirtySet& set = Set();
+    if (set.made)
+        EventManager::GetInstance().RemoveListener(GEventType::OnExitGame, set.exitHandler);
+    set = DirtySet();
+}
+
+}  // namespace game

@@ -1,0 +1,157 @@
+#include "puzzle/water_special_level_save_module.h"
+
+#include "bundles/download_manager.h"
+#include "bundles/remote_manifest.h"
+#include "bundles/res_manager.h"
+#include "framework/debug_tool.h"
+#include "framework/json_util.h"
+#include "framework/save_tool.h"
+#include "puzzle/level_config.h"
+#include "puzzle/level_text.h"
+#include "puzzle/model_hooks.h"
+#include "puzzle/water_game.h"
+
+namespace game {
+
+void to_json(engine::Json& j, const SpecialLibraryPrefs& r) {
+    engine::Json counts = engine::Json::object();
+    for (const auto& [key, count] : r.type2PlayCount)
+        counts[std::to_string(key)] = count;
+    j = engine::Json::object();
+    j["type2PlayCount"] = std::move(counts);
+}
+
+void from_json(const engine::Json& j, SpecialLibraryPrefs& r) {
+    if (!j.is_object())
+        throw JsonParseError("play counts are not an object");
+    r.type2PlayCount.clear();
+    auto it = j.find("type2PlayCount");
+    if (it == j.end() || !it->is_object())
+        return;
+    for (const auto& [name, value] : it->items()) {
+        int key = 0;
+        if (!ReadWholeNumber(std::string_view(name), key) || !value.is_number_integer())
+            throw JsonParseError("bad play count " + name);
+        r.type2PlayCount[key] = value.get<int>();
+    }
+}
+
+WaterSpecialLevelSaveModule::~WaterSpecialLevelSaveModule() {
+    *alive_ = false;
+    Unsubscribe();
+}
+
+void WaterSpecialLevelSaveModule::Unsubscribe() {
+    if (manifestHandler_)
+        RemoteManifest::OnRemoteMainifestUpdateComplete().Remove(manifestHandler_);
+    manifestHandler_ = EventAction();
+    if (winListener_ >= 0)
+        WaterGame::RemoveGameWinListener(winListener_);
+    winListener_ = -1;
+}
+
+void WaterSpecialLevelSaveModule::Init() {
+    BaseModule::Init();
+    const int group = ModelHooks::LevelExperiment().GetLevelDifficultyGroup();
+    if (ISpecialLevelSource* source = WaterLevelsConfigManager::SpecialLevelSource())
+        source->Init(group);
+    prefs_ = LoadSaveData<SpecialLibraryPrefs>(kSaveKey, "SpecialLibraryPrefs");
+    retryLibraryBundle_ = false;
+    EnsureLibraryBundle();
+    Unsubscribe();
+    manifestHandler_ = EventAction([this] { EnsureLibraryBundle(); });
+    RemoteManifest::OnRemoteMainifestUpdateComplete().Add(manifestHandler_);
+    winListener_ = WaterGame::AddGameWinListener([this](WaterGame&) {
+        if (retryLibraryBundle_)
+            EnsureLibraryBundle();
+    });
+}
+
+void WaterSpecialLevelSaveModule::EnsureLibraryBundle() {
+    const std::string bundleId = GetSpecialLibraryBundleId();
+    if (DownloadManager::ExistBundleCurrent(bundleId) ||
+        DownloadManager::CheckIsDownloading(bundleId))
+        return;
+    std::weak_ptr<bool> alive = alive_;
+    DownloadManager::DownloadInMemory(
+        bundleId, true,
+        [this, alive](const std::string& id) {
+            if (alive.expired() || !*alive.lock())
+                return;
+            retryLibraryBundle_ = false;
+            ResManager::ReleaseBundle(id);  // the next load reads the new copy
+            if (resources_.reloadResInfo)
+                resources_.reloadResInfo();
+        },
+        [this, alive](const std::string& id) {
+            if (alive.expired() || !*alive.lock())
+                return;
+            DebugTool::LogWarningFormat(DebugTag::GamePlay, "Level sequence {0} not downloaded",
+                                        id);
+            retryLibraryBundle_ = true;
+        });
+}
+
+void WaterSpecialLevelSaveModule::PrepareMode(GamePlayMode mode, bool highPriority) {
+    if (resources_.puzzleIds && resources_.preparePuzzle) {
+        for (int kind : resources_.puzzleIds(mode))
+            if (kind != 0)
+                resources_.preparePuzzle(kind, highPriority);
+    }
+    const int number = static_cast<int>(mode);
+    const std::string path = GetLibraryBundleId(number);
+    if (DownloadManager::ExistBundleCurrent(path) || pendingModes_.contains(number))
+        return;
+    pendingModes_.insert(number);
+    std::weak_ptr<bool> alive = alive_;
+    DownloadManager::Download(
+        path, highPriority,
+        [this, alive, mode, number](const std::string& id) {
+            if (alive.expired() || !*alive.lock())
+                return;
+            ISpecialLevelSource* source = WaterLevelsConfigManager::SpecialLevelSource();
+            if (source && source->HasLibrary(mode)) {
+                ResManager::ReleaseBundle(id);
+                source->RemoveLibrary(mode);
+            }
+            if (resources_.reloadModeLayout)
+                resources_.reloadModeLayout(mode);
+            pendingModes_.erase(number);
+        },
+        [this, alive, number](const std::string&) {
+            if (alive.expired() || !*alive.lock())
+                return;
+            pendingModes_.erase(number);
+        });
+}
+
+void WaterSpecialLevelSaveModule::Save() {
+    SaveTool::SetString(kSaveKey, JsonUtil::ToJson(prefs_));
+}
+
+void WaterSpecialLevelSaveModule::ResetPlayCounts() {
+    prefs_.type2PlayCount.clear();
+    MarkDirty();
+}
+
+int WaterSpecialLevelSaveModule::GetPlayCount(int key) const {
+    auto it = prefs_.type2PlayCount.find(key);
+    return it == prefs_.type2PlayCount.end() ? 0 : it->second;
+}
+
+void WaterSpecialLevelSaveModule::AddPlayCount(int key, int n) {
+    prefs_.type2PlayCount[key] += n;
+    MarkDirty();
+}
+
+std::string WaterSpecialLevelSaveModule::GetSpecialLibraryBundleId() {
+    return std::string(ModelHooks::LevelExperiment().GetLevelDifficultyGroup() == 2
+                           ? kSequenceBundleIdB
+                           : kSequenceBundleId);
+}
+
+std::string WaterSpecialLevelSaveModule::GetLibraryBundleId(int mode) {
+    return LibraryBundleId(mode);
+}
+
+}  // namespace game
