@@ -3,12 +3,14 @@
 #include <charconv>
 #include <cstdio>
 
+#include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/graphics.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/render_device.h"
+#include "engine/tween.h"
 #include "engine/window.h"
 #include "engine/window_events.h"
 #include "framework/crash_analyser.h"
@@ -106,6 +108,9 @@ std::unique_ptr<Game> Game::start(const engine::Paths& paths, bool offscreen) {
     game->engine_ = std::make_unique<engine::Engine>();
     game->graphics_ = std::make_unique<engine::Graphics>(std::move(device));
     game->input_ = std::make_unique<engine::Input>(*game->engine_);
+    game->tweens_ = std::make_unique<engine::Tweens>(*game->engine_);
+    // Without a sound device this is the dummy driver: sources keep their timing, silently.
+    game->audio_ = std::make_unique<engine::Audio>();
     engine::Window* shown = game->window_.get();
     engine::Input* input = game->input_.get();
     game->engine_->add_phase_hook(engine::Phase::BeginFrame,
@@ -122,6 +127,9 @@ Game::~Game() {
     game::SaveTool::Detach();
     game::InputManger::Reset();
     input_.reset();
+    // Both hold on to the engine (tweens to its phases); they go before it.
+    tweens_.reset();
+    audio_.reset();
     // Objects may hold textures: they go while the device still lives.
     engine_.reset();
     graphics_.reset();

@@ -12,10 +12,12 @@
 #include "engine/bitmap.h"
 
 namespace engine {
+class Audio;
 class Engine;
 class Graphics;
 class Input;
 class Paths;
+class Tweens;
 class Window;
 }  // namespace engine
 
@@ -35,8 +37,8 @@ struct GameOptions {
 bool parse_game_options(const std::vector<std::string>& args, GameOptions& options,
                         std::string& error);
 
-// The running game: the engine, its window, drawing and input, and the framework's
-// services. Destroying it saves and shuts the services down.
+// The running game: the engine, its window, drawing, input, tweens and sound, and the
+// framework's services. Destroying it saves and shuts the services down.
 class Game {
 public:
     // nullptr (logged) when no window can be opened.
@@ -49,6 +51,8 @@ public:
     engine::Input& input() { return *input_; }
     engine::Graphics& graphics() { return *graphics_; }
     engine::Window& window() { return *window_; }
+    engine::Tweens& tweens() { return *tweens_; }
+    engine::Audio& audio() { return *audio_; }
 
     // One frame: window events, the engine's phases, drawing and showing the frame.
     void run_frame();
@@ -66,6 +70,8 @@ private:
     std::unique_ptr<engine::Window> window_;
     std::unique_ptr<engine::Graphics> graphics_;
     std::unique_ptr<engine::Input> input_;
+    std::unique_ptr<engine::Tweens> tweens_;
+    std::unique_ptr<engine::Audio> audio_;
     int frames_drawn_ = 0;
 };
 

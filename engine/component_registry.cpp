@@ -1,10 +1,15 @@
 #include "engine/component_registry.h"
 
+#include "engine/animation.h"
+#include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/canvas.h"
 #include "engine/image.h"
+#include "engine/label.h"
 #include "engine/log.h"
+#include "engine/particles.h"
 #include "engine/rect_transform.h"
+#include "engine/skeleton_animation.h"
 #include "engine/sprite_renderer.h"
 #include "engine/transform.h"
 
@@ -35,6 +40,15 @@ struct EnumNames<FillMethod> {
                                                       "Radial180", "Radial360"};
 };
 
+template <>
+struct EnumNames<TextAlignX> {
+    static constexpr std::array<const char*, 3> names{"Left", "Center", "Right"};
+};
+template <>
+struct EnumNames<TextAlignY> {
+    static constexpr std::array<const char*, 3> names{"Top", "Middle", "Bottom"};
+};
+
 namespace field_detail {
 
 std::optional<std::array<float, 4>> read_floats(const Json& j, std::size_t count) {
@@ -60,6 +74,62 @@ void renderer_fields(TypeBuilder<T>& b) {
     b.field("color", &T::color, &T::set_color)
         .field("sorting_order", &T::sorting_order, &T::set_sorting_order)
         .field("mask_interaction", &T::mask_interaction, &T::set_mask_interaction);
+}
+
+// Text, animation, effects and sound.
+void register_media_types(ComponentRegistry& r) {
+    auto label = r.add<Label>("Label");
+    renderer_fields(label);
+    label.field("raycast_target", &Label::raycast_target, &Label::set_raycast_target)
+        .field("text", &Label::text, &Label::set_text)
+        .field("rich_text", &Label::rich_text, &Label::set_rich_text)
+        .field("font_size", &Label::font_size, &Label::set_font_size)
+        .field("line_spacing", &Label::line_spacing, &Label::set_line_spacing)
+        .field(
+            "align_x", [](const Label& l) { return l.align_x(); },
+            [](Label& l, TextAlignX x) { l.set_alignment(x, l.align_y()); })
+        .field(
+            "align_y", [](const Label& l) { return l.align_y(); },
+            [](Label& l, TextAlignY y) { l.set_alignment(l.align_x(), y); })
+        .field("wrap", &Label::wrap, &Label::set_wrap)
+        .field(
+            "best_fit", [](const Label& l) { return l.best_fit(); },
+            [](Label& l, bool on) { l.set_best_fit(on, l.best_fit_min(), l.best_fit_max()); })
+        .field(
+            "best_fit_min", [](const Label& l) { return l.best_fit_min(); },
+            [](Label& l, float min) { l.set_best_fit(l.best_fit(), min, l.best_fit_max()); })
+        .field(
+            "best_fit_max", [](const Label& l) { return l.best_fit_max(); },
+            [](Label& l, float max) { l.set_best_fit(l.best_fit(), l.best_fit_min(), max); });
+    r.add<Animation>("Animation")
+        .field(
+            "clip",
+            [](const Animation& a) {
+                return ClipRef{a.default_clip(), nullptr};
+            },
+            [](Animation& a, ClipRef ref) {
+                // Added under the name it was found by, so a saved template names it again.
+                if (!ref.clip)
+                    return;
+                a.add_clip(std::move(ref.clip), ref.name);
+                a.set_default_clip(ref.name);
+            })
+        .field("play_automatically", &Animation::play_automatically,
+               &Animation::set_play_automatically);
+    auto particles = r.add<ParticleSystem>("ParticleSystem");
+    renderer_fields(particles);
+    particles.field("sprite", &ParticleSystem::sprite, &ParticleSystem::set_sprite)
+        .field(
+            "seed", [](const ParticleSystem& p) { return p.settings().seed; },
+            [](ParticleSystem& p, std::uint32_t seed) { p.settings().seed = seed; });
+    auto skeleton = r.add<SkeletonAnimation>("SkeletonAnimation");
+    renderer_fields(skeleton);
+    skeleton.field("initial_skin", &SkeletonAnimation::initial_skin,
+                   &SkeletonAnimation::set_initial_skin);
+    r.add<AudioSource>("AudioSource")
+        .field("volume", &AudioSource::volume, &AudioSource::set_volume)
+        .field("pitch", &AudioSource::pitch, &AudioSource::set_pitch)
+        .field("loop", &AudioSource::loop, &AudioSource::set_loop);
 }
 
 void register_engine_types(ComponentRegistry& r) {
@@ -163,6 +233,7 @@ void register_engine_types(ComponentRegistry& r) {
     r.add<Camera>("Camera")
         .field("orthographic_size", &Camera::orthographic_size, &Camera::set_orthographic_size)
         .field("background", &Camera::background, &Camera::set_background);
+    register_media_types(r);
 }
 
 std::unique_ptr<ComponentRegistry>& registry_slot() {
@@ -219,6 +290,12 @@ std::optional<Sprite> ComponentRegistry::find_sprite(std::string_view name) cons
     if (!sprites_)
         return std::nullopt;
     return sprites_(name);
+}
+
+std::shared_ptr<const AnimationClip> ComponentRegistry::find_clip(std::string_view name) const {
+    if (!clips_)
+        return nullptr;
+    return clips_(name);
 }
 
 ComponentRegistry& component_registry() {

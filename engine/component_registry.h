@@ -1,13 +1,13 @@
 #pragma once
 // The component types templates can name: type name -> factory and the fields written by
 // name. The engine registers its own (Transform, RectTransform, Canvas, CanvasGroup,
-// SortingGroup, Image, SpriteRenderer, SpriteMask, Camera); the game adds its types at
-// start-up:
+// SortingGroup, Image, SpriteRenderer, SpriteMask, Camera, Label, Animation, ParticleSystem,
+// SkeletonAnimation, AudioSource); the game adds its types at start-up:
 //   component_registry().add<Spin>("Spin").field("speed", &Spin::speed);
 // Field values in JSON: numbers, booleans, strings, [x, y] / [x, y, z] / [x, y, z, w] for
-// vectors, [r, g, b, a] (0..1) for colours, enumerations by name, sprites by name (looked up
-// through the registry's sprite source). Fields are set before the component is on an
-// object, so a setter must not reach for object().
+// vectors, [r, g, b, a] (0..1) for colours, enumerations by name, sprites and animation clips
+// by name (looked up through the registry's sprite and clip sources). Fields are set before the
+// component is on an object, so a setter must not reach for object().
 
 #include "engine/component.h"
 #include "engine/json.h"
@@ -26,6 +26,15 @@
 #include <vector>
 
 namespace engine {
+
+class AnimationClip;
+
+// An animation clip named in a template: the name it was found by, and the clip (null for
+// the empty name).
+struct ClipRef {
+    std::string name;
+    std::shared_ptr<const AnimationClip> clip;
+};
 
 // Names of an enumeration's values in order, for templates; specialise per enumeration.
 template <typename E>
@@ -114,6 +123,11 @@ public:
     void set_sprite_source(SpriteSource source) { sprites_ = std::move(source); }
     std::optional<Sprite> find_sprite(std::string_view name) const;
 
+    // Animation clips named in templates; a clip it does not find is null.
+    using ClipSource = std::function<std::shared_ptr<const AnimationClip>(std::string_view name)>;
+    void set_clip_source(ClipSource source) { clips_ = std::move(source); }
+    std::shared_ptr<const AnimationClip> find_clip(std::string_view name) const;
+
 private:
     ComponentType& add_type(std::string name, std::type_index type,
                             std::function<std::unique_ptr<Component>()> make);
@@ -121,11 +135,12 @@ private:
     // Deque-like stability: builders hold references while more types are added.
     std::vector<std::unique_ptr<ComponentType>> types_;
     SpriteSource sprites_;
+    ClipSource clips_;
 };
 
 // The process's registry, with the engine's types registered on first use.
 ComponentRegistry& component_registry();
-// Back to the engine's types only and no sprite source (between tests).
+// Back to the engine's types only and no sprite or clip source (between tests).
 void reset_component_registry();
 
 // --- Codecs
@@ -209,6 +224,20 @@ struct FieldCodec<Sprite> {
                              : std::nullopt;
     }
     static Json write(const Sprite& s) { return s.name; }
+};
+
+template <>
+struct FieldCodec<ClipRef> {
+    static std::optional<ClipRef> read(const Json& j) {
+        if (!j.is_string())
+            return std::nullopt;
+        ClipRef ref{j.get<std::string>(), nullptr};
+        if (ref.name.empty())
+            return ref;
+        ref.clip = component_registry().find_clip(ref.name);
+        return ref.clip ? std::optional<ClipRef>(std::move(ref)) : std::nullopt;
+    }
+    static Json write(const ClipRef& c) { return c.name; }
 };
 
 template <typename E>

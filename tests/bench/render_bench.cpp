@@ -1,6 +1,6 @@
-// Frame cost of a full board: 16 bottles (each a mask over a stack of six sprites, laid
-// out in the page's rect transforms) and 200 UI images on a 540 x 960 screen. One bottle
-// tilts and its water moves every frame. Reports the CPU time of update plus render
+// Frame cost of a full board: 16 bottles (each a mask over a stack of six sprites and two
+// labels, laid out in the page's rect transforms) and 200 UI images on a 540 x 960 screen. One
+// bottle tilts and its water moves every frame. Reports the CPU time of update plus render
 // submission per frame and the draw calls per frame.
 //   null:  the null device, so the time is the engine's own (walk, sort, merge, meshes).
 //   gles3: the offscreen OpenGL ES device; the time covers the engine's work and handing
@@ -14,16 +14,20 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/canvas.h"
 #include "engine/engine.h"
+#include "engine/font_registry.h"
 #include "engine/graphics.h"
 #include "engine/image.h"
+#include "engine/label.h"
 #include "engine/null_device.h"
 #include "engine/rect_transform.h"
 #include "engine/screen.h"
 #include "engine/sprite.h"
 #include "engine/sprite_renderer.h"
+#include "engine/text_atlas.h"
 #include "engine/window.h"
 
 namespace {
@@ -74,6 +78,17 @@ engine::SpriteRenderer& sprite(engine::Object& parent, const char* name, Vec2 at
     return r;
 }
 
+void label(engine::Object& parent, std::string text, float y) {
+    auto& object = parent.create_child("label");
+    auto& rt = object.add_component<engine::RectTransform>();
+    rt.set_anchored_position({0, y});
+    rt.set_size_delta({140, 40});
+    auto& l = object.add_component<engine::Label>();
+    l.set_text(std::move(text));
+    l.set_font_size(28);
+    l.set_alignment(engine::TextAlignX::Center, engine::TextAlignY::Middle);
+}
+
 void build_board(engine::Scene& scene) {
     auto& root = scene.create("RootCanvas");
     root.add_component<engine::Canvas>().set_reference_resolution({1080, 1920}, 0);
@@ -114,6 +129,8 @@ void build_board(engine::Scene& scene) {
             top->set_color(Color{0.2f * layer, 0.6f, 1, 1});
         }
         sprite(turn, "border", {0, 0}, {124, 264}, base + 26);
+        label(bottle, "Bottle " + std::to_string(i + 1), 160);
+        label(bottle, "<color=#FFD040>3</color> / 4", -160);
         if (i == 5) {
             auto& tilt = bottle.add_component<Tilt>();
             tilt.bottle = &turn_rt;
@@ -163,16 +180,27 @@ void report(benchmark::State& state, const engine::Graphics& graphics) {
     state.counters["vertices"] = graphics.stats().vertices;
 }
 
+// Labels share the process's fonts and text atlas: each benchmark starts them afresh.
+void reset_text() {
+    engine::reset_fonts();
+    engine::reset_text_atlas();
+}
+
 void BM_BoardFrame_NullDevice(benchmark::State& state) {
     engine::reset_screen();
-    engine::Engine engine;
-    engine::Graphics graphics(std::make_unique<engine::NullDevice>());
-    graphics.attach(engine);
-    build_board(engine.scene());
-    engine.advance_frames(2);
-    for (auto _ : state)
-        engine.run_frame(1.0 / 60);
-    report(state, graphics);
+    reset_text();
+    {
+        engine::Engine engine;
+        engine::Graphics graphics(std::make_unique<engine::NullDevice>());
+        graphics.attach(engine);
+        build_board(engine.scene());
+        engine.advance_frames(2);
+        for (auto _ : state)
+            engine.run_frame(1.0 / 60);
+        report(state, graphics);
+    }
+    // The atlas's texture belongs to this device.
+    engine::reset_text_atlas();
 }
 BENCHMARK(BM_BoardFrame_NullDevice)->Unit(benchmark::kMicrosecond);
 
@@ -185,6 +213,7 @@ void BM_BoardFrame_OffscreenGles(benchmark::State& state) {
         state.SkipWithError("no OpenGL ES here");
         return;
     }
+    reset_text();
     {
         auto timed = std::make_unique<TimedDevice>(std::move(device));
         TimedDevice* timer = timed.get();
@@ -207,6 +236,7 @@ void BM_BoardFrame_OffscreenGles(benchmark::State& state) {
         const double frames = static_cast<double>(state.iterations());
         state.counters["in_driver_us"] = timer->seconds / frames * 1e6;
     }
+    engine::reset_text_atlas();
     engine::reset_screen();
 }
 BENCHMARK(BM_BoardFrame_OffscreenGles)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -3,16 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "drawing_fixtures.h"
+#include "engine/animation.h"
+#include "engine/audio.h"
 #include "engine/bundle_file.h"
 #include "engine/canvas.h"
 #include "engine/component_registry.h"
 #include "engine/engine.h"
 #include "engine/image.h"
+#include "engine/label.h"
+#include "engine/particles.h"
 #include "engine/rect_transform.h"
+#include "engine/skeleton_animation.h"
 #include "support/captured_log.h"
 #include "support/temp_dir.h"
 
@@ -62,10 +69,17 @@ protected:
             const engine::Sprite* s = drawing::atlas().find(name);
             return s ? std::optional(*s) : std::nullopt;
         });
+        registry.set_clip_source(
+            [clip = fade_](std::string_view name) -> std::shared_ptr<const engine::AnimationClip> {
+                return name == "ui/fade" ? clip : nullptr;
+            });
     }
     void TearDown() override { engine::reset_component_registry(); }
 
     engine::Engine engine_;
+    std::shared_ptr<const engine::AnimationClip> fade_ =
+        std::make_shared<engine::AnimationClip>(*engine::AnimationClip::parse(
+            R"({"name": "Fade", "length": 0.5, "wrap": "once", "tracks": []})"));
 };
 
 const char* kButton = R"({
@@ -138,6 +152,102 @@ TEST_F(TemplateTest, SavedTreeRoundTrips) {
     EXPECT_EQ(second->get_component<Spinner>()->offset.x, 1);
 }
 
+// One engine component written with values off its defaults, and what each field became.
+struct EngineTypeCase {
+    const char* component;
+    std::function<void(const Object&)> check;
+};
+
+TEST_F(TemplateTest, EngineMediaTypesTakeTheirFieldsAndSaveThemBack) {
+    const std::vector<EngineTypeCase> cases = {
+        {R"({"type": "Label", "color": [1.0, 0.5, 0.0, 1.0], "sorting_order": 0,
+             "mask_interaction": "None", "raycast_target": false, "text": "Hi <b>",
+             "rich_text": false, "font_size": 30.0, "line_spacing": 1.5, "align_x": "Right",
+             "align_y": "Bottom", "wrap": true, "best_fit": true, "best_fit_min": 12.0,
+             "best_fit_max": 48.0})",
+         [](const Object& o) {
+             const auto* l = o.get_component<engine::Label>();
+             ASSERT_NE(l, nullptr);
+             EXPECT_EQ(l->text(), "Hi <b>");
+             EXPECT_FALSE(l->rich_text());
+             EXPECT_EQ(l->font_size(), 30);
+             EXPECT_EQ(l->line_spacing(), 1.5f);
+             EXPECT_EQ(l->align_x(), engine::TextAlignX::Right);
+             EXPECT_EQ(l->align_y(), engine::TextAlignY::Bottom);
+             EXPECT_TRUE(l->wrap());
+             EXPECT_TRUE(l->best_fit());
+             EXPECT_EQ(l->best_fit_min(), 12);
+             EXPECT_EQ(l->best_fit_max(), 48);
+             EXPECT_EQ(l->color().g, 0.5f);
+             EXPECT_FALSE(l->raycast_target());
+         }},
+        {R"({"type": "Animation", "clip": "ui/fade", "play_automatically": false})",
+         [](const Object& o) {
+             const auto* a = o.get_component<engine::Animation>();
+             ASSERT_NE(a, nullptr);
+             ASSERT_NE(a->clip("ui/fade"), nullptr);
+             EXPECT_EQ(a->clip("ui/fade")->name(), "Fade");
+             EXPECT_EQ(a->default_clip(), "ui/fade");
+             EXPECT_FALSE(a->play_automatically());
+             EXPECT_FALSE(a->is_playing());
+         }},
+        {R"({"type": "Animation", "clip": "ui/fade", "play_automatically": true})",
+         [](const Object& o) {
+             // Played when the finished tree woke.
+             EXPECT_TRUE(o.get_component<engine::Animation>()->is_playing("ui/fade"));
+         }},
+        {R"({"type": "Animation", "clip": "", "play_automatically": true})",
+         [](const Object& o) {
+             EXPECT_EQ(o.get_component<engine::Animation>()->clip_count(), 0u);
+         }},
+        {R"({"type": "ParticleSystem", "color": [1.0, 1.0, 1.0, 0.5], "sorting_order": 7,
+             "mask_interaction": "VisibleInsideMask", "sprite": "frame", "seed": 4000000000})",
+         [](const Object& o) {
+             const auto* p = o.get_component<engine::ParticleSystem>();
+             ASSERT_NE(p, nullptr);
+             EXPECT_EQ(p->settings().seed, 4000000000u);
+             EXPECT_EQ(p->sprite().name, "frame");
+             EXPECT_EQ(p->sorting_order(), 7);
+             EXPECT_EQ(p->mask_interaction(), engine::MaskInteraction::VisibleInsideMask);
+         }},
+        {R"({"type": "SkeletonAnimation", "color": [1.0, 1.0, 1.0, 1.0], "sorting_order": -3,
+             "mask_interaction": "None", "initial_skin": "gold"})",
+         [](const Object& o) {
+             const auto* s = o.get_component<engine::SkeletonAnimation>();
+             ASSERT_NE(s, nullptr);
+             EXPECT_EQ(s->initial_skin(), "gold");
+             EXPECT_EQ(s->sorting_order(), -3);
+         }},
+        {R"({"type": "AudioSource", "volume": 0.25, "pitch": 1.5, "loop": true})",
+         [](const Object& o) {
+             const auto* a = o.get_component<engine::AudioSource>();
+             ASSERT_NE(a, nullptr);
+             EXPECT_EQ(a->volume(), 0.25f);
+             EXPECT_EQ(a->pitch(), 1.5f);
+             EXPECT_TRUE(a->loop());
+         }},
+    };
+    for (const EngineTypeCase& c : cases) {
+        SCOPED_TRACE(c.component);
+        const Json component = *engine::parse_json(c.component);
+        Json tree = Json::object();
+        tree["name"] = "thing";
+        tree["components"] = Json::array({component});
+        Object* made = engine::instantiate_template(engine_.scene(), tree);
+        ASSERT_NE(made, nullptr);
+        c.check(*made);
+        // Every field is saved, in the order the type lists them, which the cases follow
+        // (floats written as such, so the text compares). Required components come too.
+        const Json saved = engine::save_template(*made);
+        Json same_type;
+        for (const Json& entry : saved["components"]) {
+            if (entry["type"] == component["type"])
+                same_type = entry;
+        }
+        EXPECT_EQ(engine::dump_json(same_type, 2), engine::dump_json(component, 2));
+    }
+}
+
 struct BadCase {
     const char* name;
     const char* text;
@@ -164,6 +274,9 @@ TEST_F(TemplateTest, BadTemplatesBuildNothingAndSayWhy) {
          "Spinner.tint cannot be \"Neon\""},
         {"unknown sprite", R"({"name": "a", "components": [{"type": "Image", "sprite": "nope"}]})",
          "Image.sprite cannot be \"nope\""},
+        {"unknown clip",
+         R"({"name": "a", "components": [{"type": "Animation", "clip": "ui/nope"}]})",
+         "Animation.clip cannot be \"ui/nope\""},
         {"bad deep child",
          R"({"name": "a", "children": [{"name": "b", "children": [{"name": "c",
              "components": [{"type": "Spinner", "label": 3}]}]}]})",
