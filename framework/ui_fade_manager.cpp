@@ -111,38 +111,26 @@ void UIFadeManger::EndFade(const Callback& onEnd) {
         onEnd();
 }
 
-void UIFadeManger::FadeIn(engine::Object& target, float duration, Callback onEnd, bool realTime) {
+UIFadeManger::Callback UIFadeManger::LiftForFade(engine::Object& target, Callback onEnd) {
     engine::Handle<engine::Object> parent(target.parent());
     const bool hadParent = target.parent() != nullptr;
     engine::Handle<engine::Object> held(target);
     SetNewParent(target);
-    FadeIn(
-        duration,
-        [held, parent, hadParent, onEnd = std::move(onEnd)] {
-            // A parent that went away meanwhile leaves the target where it is.
-            if (!hadParent || parent)
-                SetParentBack(held, parent.get());
-            if (onEnd)
-                onEnd();
-        },
-        nullptr, realTime);
+    return [held, parent, hadParent, onEnd = std::move(onEnd)] {
+        // A parent that went away meanwhile leaves the target where it is.
+        if (!hadParent || parent)
+            SetParentBack(held, parent.get());
+        if (onEnd)
+            onEnd();
+    };
+}
+
+void UIFadeManger::FadeIn(engine::Object& target, float duration, Callback onEnd, bool realTime) {
+    FadeIn(duration, LiftForFade(target, std::move(onEnd)), nullptr, realTime);
 }
 
 void UIFadeManger::FadeOut(engine::Object& target, float duration, Callback onEnd, bool realTime) {
-    engine::Handle<engine::Object> parent(target.parent());
-    const bool hadParent = target.parent() != nullptr;
-    engine::Handle<engine::Object> held(target);
-    SetNewParent(target);
-    FadeOut(
-        duration,
-        [held, parent, hadParent, onEnd = std::move(onEnd)] {
-            // A parent that went away meanwhile leaves the target where it is.
-            if (!hadParent || parent)
-                SetParentBack(held, parent.get());
-            if (onEnd)
-                onEnd();
-        },
-        nullptr, realTime);
+    FadeOut(duration, LiftForFade(target, std::move(onEnd)), nullptr, realTime);
 }
 
 void UIFadeManger::SetNewParent(engine::Object& target) {

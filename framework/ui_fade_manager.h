@@ -55,6 +55,9 @@ public:
     std::unique_ptr<engine::Component> clone() const override { return nullptr; }
 
 private:
+    // Puts the target under the fade canvas; the callback puts it back, then runs onEnd.
+    Callback LiftForFade(engine::Object& target, Callback onEnd);
+
     void Fade(float from, float to, float duration, Callback onEnd,
               std::shared_ptr<const engine::Curve> curve, bool realTime);
     void EndFade(const Callback& onEnd);
