@@ -25,6 +25,7 @@
 #include "framework/internet_reachability.h"
 #include "framework/save_tool.h"
 #include "support/captured_log.h"
+#include "support/game_services.h"
 #include "support/temp_dir.h"
 
 namespace bundles_test {
@@ -79,12 +80,7 @@ protected:
     void ShutDown() {
         if (!engine_)
             return;
-        game::SaveTool::Save();
-        game::BundleSystem::Reset();
-        game::HttpTool::ResetInstance();
-        game::EventManager::ResetInstance();
-        game::SaveTool::Detach();
-        game::ResetInternetReachability();
+        testing_support::ShutDownGameServices();
         engine_.reset();
     }
 

@@ -22,6 +22,7 @@
 #include "framework/package_identity.h"
 #include "framework/save_tool.h"
 #include "support/captured_log.h"
+#include "support/game_services.h"
 #include "support/server_services.h"
 #include "support/temp_dir.h"
 #include "tools/test_server/bundle_routes.h"
@@ -115,12 +116,7 @@ protected:
     void ShutDown() {
         if (!engine_)
             return;
-        game::SaveTool::Save();
-        game::BundleSystem::Reset();
-        game::HttpTool::ResetInstance();
-        game::EventManager::ResetInstance();
-        game::SaveTool::Detach();
-        game::ResetInternetReachability();
+        testing_support::ShutDownGameServices();
         engine_.reset();
     }
 
