@@ -1,4 +1,5 @@
 #include "framework/device_facts.h"
+#include "engine/screen.h"
 
 #include <malloc.h>
 #include <sys/utsname.h>
@@ -253,6 +254,18 @@ float DesktopDeviceFacts::RealtimeSinceStartup() {
         return static_cast<float>(engine::Engine::current().time().unscaled_time());
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+}
+
+int DesktopDeviceFacts::ScreenWidth() {
+    return engine::screen().width();
+}
+
+int DesktopDeviceFacts::ScreenHeight() {
+    return engine::screen().height();
+}
+
+float DesktopDeviceFacts::ScreenDpi() {
+    return engine::screen().dpi();
 }
 
 }  // namespace game

@@ -99,8 +99,8 @@ public:
 
 // The desktop's answers: uname, /proc, /sys and the locale environment, the
 // fixed ones read once. The unique id lives in `id_file` (created with a fresh
-// random id when missing; no file, no id). Screen figures are 0 until the engine
-// reports a display.
+// random id when missing; no file, no id). Screen figures are the engine's screen;
+// the desktop reports no refresh rates or graphics memory.
 class DesktopDeviceFacts : public DeviceFacts {
 public:
     explicit DesktopDeviceFacts(std::filesystem::path id_file = {});
@@ -113,9 +113,9 @@ public:
     std::string EngineVersion() override;
     int SystemMemorySize() override;
     int GraphicsMemorySize() override { return 0; }
-    int ScreenWidth() override { return 0; }
-    int ScreenHeight() override { return 0; }
-    float ScreenDpi() override { return 0; }
+    int ScreenWidth() override;
+    int ScreenHeight() override;
+    float ScreenDpi() override;
     std::vector<RefreshRate> ScreenRefreshRates() override { return {}; }
     SystemLanguage Language() override;
     std::int64_t ManagedHeapInUse() override;

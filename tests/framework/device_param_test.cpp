@@ -1,3 +1,4 @@
+#include "engine/screen.h"
 #include "framework/device_param.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +286,20 @@ TEST(DesktopDeviceFactsTest, DesktopSourcesGiveValues) {
     EXPECT_GT(facts.TotalAllocatedMemory(), 0);
     EXPECT_GE(facts.TotalReservedMemory(), facts.TotalAllocatedMemory());
     EXPECT_EQ(facts.DeviceUniqueIdentifier(), "");  // no id file, no id
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesktopDeviceFactsScreen, ReportsTheEngineScreen) {
+    engine::screen().set_size(720, 1280);
+    engine::screen().set_dpi(320);
+    game::DesktopDeviceFacts facts;
+    EXPECT_EQ(facts.ScreenWidth(), 720);
+    EXPECT_EQ(facts.ScreenHeight(), 1280);
+    EXPECT_FLOAT_EQ(facts.ScreenDpi(), 320);
+    engine::reset_screen();
 }
 
 }  // namespace
