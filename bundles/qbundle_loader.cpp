@@ -47,6 +47,14 @@ BundleAsset QBundleLoader::LoadAsset(const std::string& assetName, BundleAssetTy
     return bundle_->load_asset(assetName, type);
 }
 
+std::optional<engine::Sprite> QBundleLoader::LoadSprite(const std::string& spriteName) {
+    CheckReload();
+    LoadBundleSync();
+    if (!bundle_)
+        return std::nullopt;
+    return sprites_.find(*bundle_, spriteName);
+}
+
 void QBundleLoader::LoadAssetAsync(const std::string& assetName, BundleAssetType type,
                                    AssetCallback callback) {
     CheckReload();
@@ -96,6 +104,7 @@ void QBundleLoader::CheckReload() {
                                   bundleId_);
         bundle_->unload(false);
         bundle_.reset();
+        sprites_.clear();
     }
     reloadPending_ = false;
 }
@@ -239,6 +248,7 @@ void QBundleLoader::Unload(bool unloadAllLoadedObjects) {
         reloadPending_ = false;
         bundle_->unload(unloadAllLoadedObjects);
         bundle_.reset();
+        sprites_.clear();
     }
     LetDependenciesGo(unloadAllLoadedObjects);
 }

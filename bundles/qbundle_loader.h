@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bundles/asset_address.h"
+#include "engine/atlas_asset.h"
 #include "engine/bundle_file.h"
 #include "engine/routine.h"
 
@@ -29,6 +31,9 @@ public:
 
     // Empty when there is no bundle or no such asset of that type.
     BundleAsset LoadAsset(const std::string& assetName, BundleAssetType type);
+    // A Texture asset of that name, else the sprite of that name in one of the bundle's
+    // SpriteAtlas assets. Textures are decoded once and dropped when the bundle unloads.
+    std::optional<engine::Sprite> LoadSprite(const std::string& spriteName);
     // The callback runs on a later frame, also when the bundle is already loaded.
     // Once it returns, a bundle nobody holds is unloaded with its assets.
     void LoadAssetAsync(const std::string& assetName, BundleAssetType type, AssetCallback callback);
@@ -77,6 +82,7 @@ private:
     std::string path_;
     bool manualRelease_ = false;
     std::unique_ptr<engine::Bundle> bundle_;
+    engine::BundleSprites sprites_;
     bool reloadPending_ = false;
     std::unique_ptr<engine::BundleLoadRequest> createRequest_;
     std::vector<std::shared_ptr<QBundleLoader>> dependencies_;

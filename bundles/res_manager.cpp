@@ -232,6 +232,13 @@ BundleAsset ResManager::LoadAssetByName(const std::string& bundleId, const std::
     return loader ? loader->LoadAsset(assetName, type) : BundleAsset();
 }
 
+std::optional<engine::Sprite> ResManager::LoadSpriteByName(const std::string& bundleId,
+                                                           const std::string& spriteName) {
+    auto loader = IsLocalBundle(bundleId) ? Local().GetOrCreateLoader(bundleId, true)
+                                          : Remote().GetOrCreateLoader(bundleId, true);
+    return loader ? loader->LoadSprite(spriteName) : std::nullopt;
+}
+
 void ResManager::LoadAssetAsync(const AssetAddress& address, BundleAssetType type,
                                 bool manualRelease, AssetCallback callback) {
     auto loader = IsLocalBundle(address.bundleId)

@@ -66,6 +66,10 @@ public:
     static BundleAsset LoadAsset(const AssetAddress& address, BundleAssetType type);
     static BundleAsset LoadAssetByName(const std::string& bundleId, const std::string& assetName,
                                        BundleAssetType type);
+    // A sprite by name: a Texture asset of that name or the sprite of that name inside one
+    // of the bundle's SpriteAtlas assets; nullopt (logged) when there is none.
+    static std::optional<engine::Sprite> LoadSpriteByName(const std::string& bundleId,
+                                                          const std::string& spriteName);
     static void LoadAssetAsync(const AssetAddress& address, BundleAssetType type,
                                bool manualRelease, AssetCallback callback);
     // A loader for this call only (the caller releases it with ReleaseManually).

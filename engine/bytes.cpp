@@ -1,7 +1,6 @@
 #include "engine/bytes.h"
 
 namespace engine {
-namespace {
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9')
@@ -12,8 +11,6 @@ int hex_value(char c) {
         return c - 'A' + 10;
     return -1;
 }
-
-}  // namespace
 
 Bytes to_bytes(std::string_view text) {
     return Bytes(text.begin(), text.end());

@@ -18,6 +18,8 @@ std::string to_string(ByteView bytes);
 
 // Two lowercase digits per byte.
 std::string to_hex(ByteView bytes);
+// 0 to 15 for a hex digit of either case, -1 otherwise.
+int hex_value(char c);
 // Either case; nullopt on an odd length or a character that is not a hex digit.
 std::optional<Bytes> from_hex(std::string_view hex);
 

@@ -8,6 +8,7 @@
 #include "bundles/download_manager.h"
 #include "bundles/remote_manifest.h"
 #include "bundles/res_manager.h"
+#include "engine/atlas_asset.h"
 
 namespace bundles_test {
 namespace {
@@ -229,6 +230,46 @@ TEST_F(ResManagerTest, BundleUrlFollowsTheManifestAndTheServerFlag) {
     EXPECT_EQ(ResManager::GetBundleUrl("remote/x", row), "http://cdn/online/V3/remote/xABC.u3d");
     game::QBundleSettings::Set(game::QBundleSettingsData{true}, game::QBundleManifestInfo{});
     EXPECT_EQ(ResManager::GetBundleUrl("remote/x", row), "http://cdn/test/V3/remote/xABC.u3d");
+}
+
+TEST_F(ResManagerTest, SpritesComeByNameFromTexturesAndAtlasesAndGoWithTheBundle) {
+    std::vector<engine::SpriteSource> sources;
+    sources.push_back({"border.png", engine::Bitmap(6, 4, {255, 0, 0, 255}), {0, 1}, {1, 2, 1, 2}});
+    sources.push_back({"cap.png", engine::Bitmap(3, 3, {0, 255, 0, 255})});
+    engine::BundleWriter writer;
+    writer.add("bottle", BundleAssetType::SpriteAtlas,
+               engine::encode_atlas_asset(*engine::Atlas::pack(std::move(sources))));
+    writer.add("bg.png", BundleAssetType::Texture,
+               engine::Bitmap(2, 2, {0, 0, 255, 255}).encode_png());
+    WriteFile(BundlesDir() / "local/bottle.u3d", writer.file_bytes());
+    WriteDependencyManifest({});
+
+    auto border = ResManager::LoadSpriteByName("local/bottle", "border.png");
+    auto cap = ResManager::LoadSpriteByName("local/bottle", "cap.png");
+    const auto bg = ResManager::LoadSpriteByName("local/bottle", "bg.png");
+    ASSERT_TRUE(border && cap && bg);
+    EXPECT_EQ(border->rect.width, 6);
+    EXPECT_EQ(border->border, (engine::Vec4{1, 2, 1, 2}));
+    EXPECT_EQ(bg->texture->pixels().at(1, 1), (engine::Color32{0, 0, 255, 255}));
+    // One decoded texture per atlas, shared by its sprites and by later lookups.
+    EXPECT_EQ(border->texture, cap->texture);
+    EXPECT_EQ(ResManager::LoadSpriteByName("local/bottle", "cap.png")->texture, cap->texture);
+    EXPECT_FALSE(ResManager::LoadSpriteByName("local/bottle", "missing.png"));
+    EXPECT_FALSE(ResManager::LoadSpriteByName("local/none", "border.png"));
+
+    // The decoded textures go with the bundle; sprites handed out keep theirs.
+    const std::weak_ptr<engine::Texture> decoded = border->texture;
+    std::optional<engine::Sprite> kept = border;
+    border.reset();
+    cap.reset();
+    ResManager::ReleaseBundle("local/bottle");
+    EXPECT_FALSE(ResManager::Local().FindLoader("local/bottle")->IsLoaded());
+    ASSERT_FALSE(decoded.expired());
+    const auto reloaded = ResManager::LoadSpriteByName("local/bottle", "border.png");
+    ASSERT_TRUE(reloaded);
+    EXPECT_NE(reloaded->texture, kept->texture);
+    kept.reset();
+    EXPECT_TRUE(decoded.expired());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bundles/manifest_types.h"
+#include "engine/atlas_asset.h"
 #include "engine/base64.h"
 #include "engine/bundle_file.h"
 #include "engine/json.h"
@@ -41,6 +42,18 @@ void bundle_container(const std::uint8_t* data, std::size_t size) {
         return;
     for (const auto& entry : bundle->entries())
         (void)bundle->load_asset(entry.name, entry.type);
+}
+
+void sprite_atlas(const std::uint8_t* data, std::size_t size) {
+    auto atlas = engine::decode_atlas_asset(engine::ByteView(data, size));
+    if (!atlas)
+        return;
+    // What decodes holds only sprites inside its texture.
+    for (const engine::Sprite& s : atlas->sprites()) {
+        if (s.rect.x + s.rect.width > atlas->texture()->width() ||
+            s.rect.y + s.rect.height > atlas->texture()->height())
+            std::terminate();
+    }
 }
 
 void bundle_dependencies(const std::uint8_t* data, std::size_t size) {

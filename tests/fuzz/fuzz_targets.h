@@ -11,6 +11,7 @@ namespace fuzz {
 void json_text(const std::uint8_t* data, std::size_t size);
 void base64_text(const std::uint8_t* data, std::size_t size);
 void bundle_container(const std::uint8_t* data, std::size_t size);
+void sprite_atlas(const std::uint8_t* data, std::size_t size);
 void bundle_dependencies(const std::uint8_t* data, std::size_t size);
 void manifest_text(const std::uint8_t* data, std::size_t size);
 void water_game_save(const std::uint8_t* data, std::size_t size);

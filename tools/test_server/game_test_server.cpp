@@ -70,6 +70,10 @@ bool GameTestServer::Listen(const std::string& host, int port) {
     return server_->listen_after_bind();
 }
 
+void GameTestServer::AddRoutes(const std::function<void(httplib::Server&)>& add) {
+    add(*server_);
+}
+
 void GameTestServer::Stop() {
     {
         std::lock_guard lock(mutex_);

@@ -99,6 +99,9 @@ public:
     void SetTimeStampWindow(std::chrono::seconds window);
     void SetTimeFormat(TimeFormat format);
 
+    // More routes on the same port (bundle hosting); call before Start or Listen.
+    void AddRoutes(const std::function<void(httplib::Server&)>& add);
+
     void SetFault(std::string_view path, Fault fault);
     void ClearFaults();
     void ReleaseStalls();
