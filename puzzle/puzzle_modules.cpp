@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "puzzle/bottle_module.h"
 #include "puzzle/water_game_module.h"
 #include "puzzle/water_special_level_save_module.h"
 
@@ -11,6 +12,7 @@ namespace {
 struct Instances {
     std::unique_ptr<WaterGameModule> waterGame;
     std::unique_ptr<WaterSpecialLevelSaveModule> specialLevelSave;
+    std::unique_ptr<BottleModule> bottle;
 };
 
 // Never destroyed: the modules unsubscribe from events that are themselves
@@ -35,8 +37,12 @@ WaterGameModule& PuzzleModules::WaterGame() {
 WaterSpecialLevelSaveModule& PuzzleModules::SpecialLevelSave() {
     return Get(All().specialLevelSave);
 }
+BottleModule& PuzzleModules::Bottle() {
+    return Get(All().bottle);
+}
 void PuzzleModules::Reset() {
     All() = Instances();
+    BottleConfigManager::Reset();
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 namespace game {
 
+class BottleModule;
 class WaterGameModule;
 class WaterSpecialLevelSaveModule;
 
@@ -13,6 +14,7 @@ public:
     // Each is created on first use.
     static WaterGameModule& WaterGame();
     static WaterSpecialLevelSaveModule& SpecialLevelSave();
+    static BottleModule& Bottle();
     // Drops every instance (tests); the next use creates fresh ones.
     static void Reset();
 };
