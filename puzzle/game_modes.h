@@ -3,12 +3,16 @@
 // and what kind of board it is (GamePlayMode), with the range tests the whole
 // game uses to classify play modes. All are stored as their numbers.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "puzzle/game_play_mode.h"
 
 namespace game {
+
+struct SpecialModeConfig;
+struct MaskLayout;
 
 enum class GameMode : int {
     MainLevel = 0,
@@ -60,6 +64,19 @@ public:
         return v >= 1100 && v <= 2100;
     }
     static int GetLayerBase(int index) { return index * LayersPerBottle; }
+
+    // The special configuration of a special layout mode, cached once found.
+    static bool TryGetSpecialModeConfig(GamePlayMode mode, SpecialModeConfig& config);
+    // Null when the mode has none; the pointer stays valid until the next Reset.
+    static const SpecialModeConfig* GetSpecialModeConfig(GamePlayMode mode);
+    static void RefreshSpecialModeConfig(GamePlayMode mode);
+    // The bottle kind at a board index; highIndex is its high-bottle number or -1.
+    static int GetPuzzleShapeId(GamePlayMode mode, int boardIndex, int& highIndex);
+    static int GetPuzzleShapeId(GamePlayMode mode, int boardIndex);
+    static float GetBackOffset(GamePlayMode mode, int boardIndex);
+    static std::optional<MaskLayout> GetMaskLayout(GamePlayMode mode, int id);
+    // Empties the configuration cache (tests, and the layout keeper's reset).
+    static void ResetCache();
 };
 
 }  // namespace game

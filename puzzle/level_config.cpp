@@ -10,6 +10,7 @@
 #include "framework/device_param.h"
 #include "framework/json_util.h"
 #include "framework/text_encrypt_util.h"
+#include "puzzle/deliver_level_creator.h"
 #include "puzzle/json_fields.h"
 #include "puzzle/level_text.h"
 #include "puzzle/puzzle_modules.h"
@@ -325,6 +326,22 @@ WaterLevelData WaterLevelsConfigManager::GetMainLevel(int level, GamePlayMode& p
     } else {
         DebugTool::LogWarningFormat(DebugTag::GamePlay, "Level {0}: no level data, built-in level",
                                     level);
+        record = BuiltInLevel(level);
+    }
+    record.game_start_version = BuildNumber();
+    record.level_index = level;
+    return record;
+}
+
+WaterLevelData WaterLevelsConfigManager::GetDeliverLevel(int level, GamePlayMode& playMode) {
+    playMode = GamePlayMode::Normal;
+    WaterLevelData record;
+    if (auto made = WaterDeliverDataCreator().CreateLevel(level)) {
+        record = std::move(made->first);
+        playMode = made->second;
+    } else {
+        DebugTool::LogWarningFormat(DebugTag::GamePlay,
+                                    "Deliver level {0}: no level data, built-in level", level);
         record = BuiltInLevel(level);
     }
     record.game_start_version = BuildNumber();

@@ -160,6 +160,9 @@ class WaterLevelsConfigManager {
 public:
     // The level record of main level L and its play mode; never fails.
     static WaterLevelData GetMainLevel(int level, GamePlayMode& playMode);
+    // The record of deliver level L and its deliver play mode; a built-in
+    // level (logged, play mode Normal) when the deliver data has none.
+    static WaterLevelData GetDeliverLevel(int level, GamePlayMode& playMode);
     // Nearest multiple of 5 percent, halves up; at least 5, so no level gets rate 0.
     static int GetWinRateClass(float winRate);
     static void PrepareLevels(int firstLevel, int count);

@@ -6,20 +6,60 @@
 #include "framework/debug_tool.h"
 #include "puzzle/model_hooks.h"
 #include "puzzle/puzzle_modules.h"
+#include "puzzle/special_layout_config.h"
 #include "puzzle/water_special_level_save_module.h"
 
 namespace game {
 namespace {
 
+std::optional<SpecialBuildConfig> ShippedBuildConfig(GamePlayMode mode) {
+    const SpecialModeConfig* c = GamePlayConst::GetSpecialModeConfig(mode);
+    if (!c)
+        return std::nullopt;
+    SpecialBuildConfig b;
+    b.HighCapacity = c->HighCapacity;
+    b.HighBottleCount = c->HighBottleCount;
+    b.HighBegin = c->HighBegin;
+    b.TargetIndex = c->TargetIndex;
+    b.LowCapacity = c->LowCapacity;
+    b.LowCount = c->LowCount;
+    b.ColorGroup = c->ColorGroup;
+    b.isMultiHigh = c->isMultiHigh;
+    b.multiHighTargetColors = c->multiHighTargetColors;
+    b.multiHighCapacity = c->multiHighCapacity;
+    b.multiHighBegin = c->multiHighBegin;
+    b.multiHighTargetIndex = c->multiHighTargetIndex;
+    b.SpecialBottleColorId = c->SpecialBottleColorId();
+    return b;
+}
+
+// A kind is downloaded when its bundle is in the cache in its current version;
+// a mode the resource index does not list cannot be built.
+bool BottleKindsDownloaded(GamePlayMode mode) {
+    const std::optional<std::vector<int>> kinds = SpecialLayoutConfigManger::GetPuzzleIds(mode);
+    if (!kinds)
+        return false;
+    for (int kind : *kinds) {
+        if (kind != 0 && !DownloadManager::ExistBundleCurrent(std::string(kBottleBundlePrefix) +
+                                                              std::to_string(kind)))
+            return false;
+    }
+    return true;
+}
+
 SpecialLevelInputs WithDefaults(SpecialLevelInputs inputs) {
     if (!inputs.texts)
         inputs.texts = BundleTextSource();
     if (!inputs.modeConfig)
-        inputs.modeConfig = [](GamePlayMode) { return std::optional<SpecialBuildConfig>(); };
+        inputs.modeConfig = ShippedBuildConfig;
     if (!inputs.maskBits)
-        inputs.maskBits = [](GamePlayMode, int) { return std::optional<std::vector<int>>(); };
+        inputs.maskBits = [](GamePlayMode mode, int id) -> std::optional<std::vector<int>> {
+            if (auto layout = GamePlayConst::GetMaskLayout(mode, id))
+                return std::move(layout->maskBits);
+            return std::nullopt;
+        };
     if (!inputs.bottleKindsReady)
-        inputs.bottleKindsReady = [](GamePlayMode) { return true; };
+        inputs.bottleKindsReady = BottleKindsDownloaded;
     if (!inputs.libraryPresent)
         inputs.libraryPresent = [](const std::string& id) {
             return DownloadManager::ExistBundle(id, true);

@@ -8,6 +8,7 @@
 #include "puzzle/level_config.h"
 #include "puzzle/model_hooks.h"
 #include "puzzle/puzzle_modules.h"
+#include "puzzle/special_layout_config.h"
 #include "puzzle/water_special_level_save_module.h"
 
 namespace game {
@@ -175,7 +176,13 @@ bool WaterGameModule::CheckSpecialLayout(const WaterGame& game, int& targetIndex
     targetIndex = 0;
     if (!game.IsSpecialLayoutMode())
         return false;
-    const std::optional<int> index = targetIndex_ ? targetIndex_(game.PlayMode) : std::nullopt;
+    std::optional<int> index;
+    if (targetIndex_) {
+        index = targetIndex_(game.PlayMode);
+    } else if (const SpecialModeConfig* config =
+                   GamePlayConst::GetSpecialModeConfig(game.PlayMode)) {
+        index = config->TargetIndex;
+    }
     if (!index)
         return true;
     targetIndex = *index;

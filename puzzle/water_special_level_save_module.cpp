@@ -9,9 +9,32 @@
 #include "puzzle/level_config.h"
 #include "puzzle/level_text.h"
 #include "puzzle/model_hooks.h"
+#include "puzzle/special_layout_config.h"
+#include "puzzle/special_level_creator.h"
 #include "puzzle/water_game.h"
+#include "puzzle/water_game_play_adapt.h"
 
 namespace game {
+namespace {
+
+// The layout keeper's side of the module; hooks set by the caller are kept.
+void FillResourceDefaults(SpecialLevelResources& r) {
+    if (!r.puzzleIds)
+        r.puzzleIds = [](GamePlayMode mode) {
+            return SpecialLayoutConfigManger::GetPuzzleIds(mode).value_or(std::vector<int>());
+        };
+    if (!r.reloadResInfo)
+        r.reloadResInfo = [] { SpecialLayoutConfigManger::ReloadResInfo(); };
+    if (!r.reloadModeLayout)
+        r.reloadModeLayout = [](GamePlayMode mode) {
+            if (!SpecialLayoutConfigManger::LoadLayoutConfig(mode))
+                return;
+            GamePlayConst::RefreshSpecialModeConfig(mode);
+            WaterGamePlayAdapt::RefreshModeAdaptConfig(mode);
+        };
+}
+
+}  // namespace
 
 void to_json(engine::Json& j, const SpecialLibraryPrefs& r) {
     engine::Json counts = engine::Json::object();
@@ -53,8 +76,13 @@ void WaterSpecialLevelSaveModule::Unsubscribe() {
 void WaterSpecialLevelSaveModule::Init() {
     BaseModule::Init();
     const int group = ModelHooks::LevelExperiment().GetLevelDifficultyGroup();
-    if (ISpecialLevelSource* source = WaterLevelsConfigManager::SpecialLevelSource())
-        source->Init(group);
+    SpecialLayoutConfigManger::Init(group);
+    // Main levels come from the special-level generator once this module runs.
+    if (!WaterLevelsConfigManager::SpecialLevelSource())
+        WaterLevelsConfigManager::SetSpecialLevelSource(
+            std::make_unique<WaterSpecialLevelDataCreator>(SpecialLevelInputs()));
+    WaterLevelsConfigManager::SpecialLevelSource()->Init(group);
+    FillResourceDefaults(resources_);
     prefs_ = LoadSaveData<SpecialLibraryPrefs>(kSaveKey, "SpecialLibraryPrefs");
     retryLibraryBundle_ = false;
     EnsureLibraryBundle();

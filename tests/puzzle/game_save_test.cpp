@@ -26,6 +26,15 @@ using puzzle_test::Units;
 
 constexpr std::string_view kKey = WaterGameModule::kSaveKey;
 
+class NoLevelData : public game::ISpecialLevelSource {
+public:
+    std::optional<std::pair<WaterLevelData, GamePlayMode>> CreateLevel(int) override {
+        return std::nullopt;
+    }
+    bool IsResourceReady(GamePlayMode, int, int) override { return true; }
+    void PrepareModes(int, int) override {}
+};
+
 class GameSaveTest : public puzzle_test::PuzzleTest {
 protected:
     void SetUp() override {
@@ -46,6 +55,8 @@ protected:
         game::WaterLevelsConfigManager::Reset();
     }
     void StartProcess() {
+        // No level data, and every mode counts as downloaded: levels are built-in ones.
+        game::WaterLevelsConfigManager::SetSpecialLevelSource(std::make_unique<NoLevelData>());
         module().Setup();
         PuzzleModules::SpecialLevelSave().Setup();
         module().SetPageOpener([this](WaterGame&, bool) { ++opened; });

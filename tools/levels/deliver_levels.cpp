@@ -25,11 +25,14 @@ DeliverLayout MakeLayout(int k) {
     const int rows = points <= 10 ? 2 : 3;
     const int perRow = (points + rows - 1) / rows;
     int placed = 0;
+    // Rows spread over the seven columns: the layout sizes deliver bottles by the
+    // width the points span, and narrow spans make them too wide for the columns.
+    const float step = perRow > 1 ? 6.0f / static_cast<float>(perRow - 1) : 0.0f;
     for (int r = 0; r < rows; ++r) {
         const int inRow = std::min(perRow, points - placed);
-        const float first = (7.0f - static_cast<float>(inRow)) / 2.0f;
+        const float first = (6.0f - step * static_cast<float>(inRow - 1)) / 2.0f;
         for (int c = 0; c < inRow; ++c) {
-            const float column = first + static_cast<float>(c);
+            const float column = first + step * static_cast<float>(c);
             d.layout.push_back({-435.0f + kColumnStep * column,
                                 kRowStep * (static_cast<float>(rows - 1) / 2.0f - r)});
             d.rearrangedBottleIndexList.push_back(placed + c);

@@ -1,6 +1,7 @@
 #include "tools/levels/mode_catalog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "puzzle/game_modes.h"
@@ -79,9 +80,27 @@ BoardPlan PlanBoard(int highs, int lows, int side) {
         plan.layout.xPoses.push_back(x);
         plan.layout.yPoses.push_back(y);
     };
+    // A centred short row must not put a bottle on or beside a high column: then
+    // it starts at a lower column instead.
+    const auto fits = [&](float shift, int inRow) {
+        std::vector<float> xs;
+        for (int j = 0; j < inRow; ++j)
+            xs.push_back(lowX(static_cast<float>(j) + shift));
+        for (size_t a = 0; a < xs.size(); ++a) {
+            for (int high : highColumns) {
+                if (std::abs(xs[a] - static_cast<float>(high)) < 1.0f)
+                    return false;
+            }
+            if (a > 0 && xs[a] - xs[a - 1] < 1.0f)
+                return false;
+        }
+        return true;
+    };
     for (int r = 0; r < rows; ++r) {
         const int inRow = std::min(perRow, places - placed);
-        const float shift = static_cast<float>(perRow - inRow) / 2.0f;
+        float shift = static_cast<float>(perRow - inRow) / 2.0f;
+        if (!fits(shift, inRow))
+            shift = std::floor(shift);
         int j = 0;
         for (int c = 0; c < columns; ++c) {
             if (highColumns.contains(c)) {

@@ -1,0 +1,189 @@
+// The special-layout keeper: the resource index, layout files and mask layouts
+// read through the cipher from the modes' bundles, and the look-ups of the
+// game-mode constants built on them.
+
+#include "puzzle/special_layout_config.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "level_text_fixture.h"
+#include "puzzle/game_modes.h"
+#include "puzzle_fixture.h"
+
+namespace {
+
+using game::GamePlayConst;
+using game::GamePlayMode;
+using game::SpecialLayoutConfigManger;
+
+const std::string kIndexBundle = "remote/pathlevel/specialshape";
+const std::string kOwl = "remote/pathlevellibrary/mode_24";
+const std::string kPiggy = "remote/pathlevellibrary/mode_481";
+
+constexpr const char* kOwlLayout = R"({"mode":24,
+  "layoutInfo":{"rowsCount":2.2,"colsCount":5.3,"extraScale":1.1,"xOffset":0.5,"yOffset":0,
+                "xPoses":[0,1,2,3],"yPoses":[0,0.55,0.55,-0.55]},
+  "modeConfig":{"HighCapacity":8,"HighBottleCount":1,"HighBegin":2,"TargetIndex":0,
+                "BackOffset":3.5,"pzID":120,"LowCapacity":4,"LowCount":3,"ColorGroup":[1,2,3],
+                "SpecifyColor":{"r":1,"g":0,"b":0,"a":1},"SpecifyLightColor":{"r":1,"g":0.5,"b":0.5,"a":1}}})";
+
+constexpr const char* kPiggyLayout = R"({"mode":481,
+  "layoutInfo":{"rowsCount":3.2,"colsCount":7.3,"xPoses":[0,6,1],"yPoses":[0,0,1]},
+  "modeConfig":{"isMultiHigh":true,"LowCapacity":4,"multiHighTargetIndex":[0,1],
+                "multiHighPzId":[121,122],"multiHighBackOffset":[4,5]}})";
+
+class SpecialLayoutConfigTest : public puzzle_test::PuzzleTest {
+protected:
+    void SetUp() override {
+        PuzzleTest::SetUp();
+        puzzle_test::UsePackageKeys();
+        // 24 (owl) uses kind 120; 481 (piggy) kinds 121 and 122 packed: 121 + 122 * 256.
+        files.Put(kIndexBundle, "res_info.txt",
+                  R"({"modes":[24,481],"pzIds":[120,)" + std::to_string(121 + 122 * 256) + "]}");
+        files.Put(kOwl, "layout_24.txt", kOwlLayout);
+        files.Put(kOwl, "mask_layout_2.txt", R"({"maskBits":[0,1,3,1]})");
+        files.Put(kPiggy, "layout_481.txt", kPiggyLayout);
+        present = {kOwl, kPiggy};
+        game::SpecialLayoutSources sources;
+        sources.texts = files.Source();
+        sources.present = [this](const std::string& id) {
+            ++presenceChecks;
+            return present.contains(id);
+        };
+        sources.resInfoBundle = [] { return kIndexBundle; };
+        SpecialLayoutConfigManger::Reset(std::move(sources));
+        SpecialLayoutConfigManger::Init(2);
+    }
+    void TearDown() override {
+        SpecialLayoutConfigManger::Reset();
+        game::TextEncryptUtil::ResetResourceReader();
+        PuzzleTest::TearDown();
+    }
+
+    puzzle_test::LevelFiles files;
+    std::set<std::string> present;
+    int presenceChecks = 0;
+};
+
+TEST_F(SpecialLayoutConfigTest, TheIndexNamesEachModesBottleKinds) {
+    EXPECT_EQ(SpecialLayoutConfigManger::LibraryVariant(), 2);
+    EXPECT_EQ(SpecialLayoutConfigManger::GetPuzzleIds(GamePlayMode::Special_owl),
+              std::optional(std::vector<int>{120}));
+    EXPECT_EQ(SpecialLayoutConfigManger::GetPuzzleIds(GamePlayMode::Special_piggy),
+              std::optional(std::vector<int>{121, 122}));
+    for (int kind : {120, 121, 122})
+        EXPECT_TRUE(SpecialLayoutConfigManger::IsSpecialResPuzzle(kind)) << kind;
+    EXPECT_FALSE(SpecialLayoutConfigManger::IsSpecialResPuzzle(104));
+    EXPECT_FALSE(SpecialLayoutConfigManger::GetPuzzleIds(GamePlayMode::Special_grape));
+    EXPECT_TRUE(log.has(engine::LogKind::Error, "Res Not Has Key:Special_grape_19"));
+}
+
+TEST_F(SpecialLayoutConfigTest, AnUnreadableIndexKeepsTheOneLoaded) {
+    files.PutRaw(kIndexBundle, "res_info.txt", "not enciphered");
+    SpecialLayoutConfigManger::ReloadResInfo();
+    EXPECT_TRUE(SpecialLayoutConfigManger::IsSpecialResPuzzle(120));
+    files.Put(kIndexBundle, "res_info.txt", R"({"modes":[24],"pzIds":[130]})");
+    SpecialLayoutConfigManger::ReloadResInfo();
+    EXPECT_TRUE(SpecialLayoutConfigManger::IsSpecialResPuzzle(130));
+    EXPECT_FALSE(SpecialLayoutConfigManger::IsSpecialResPuzzle(120));
+}
+
+TEST_F(SpecialLayoutConfigTest, ALayoutIsReadOnceFromItsModesBundle) {
+    game::SpecialLayoutInfo info;
+    ASSERT_TRUE(SpecialLayoutConfigManger::TryGetLayoutInfo(GamePlayMode::Special_owl, info));
+    EXPECT_FLOAT_EQ(info.rowsCount, 2.2f);
+    EXPECT_FLOAT_EQ(info.colsCount, 5.3f);
+    EXPECT_FLOAT_EQ(info.extraScale, 1.1f);
+    EXPECT_FLOAT_EQ(info.xOffset, 0.5f);
+    EXPECT_EQ(info.yPoses, (std::vector<float>{0, 0.55f, 0.55f, -0.55f}));
+    game::SpecialModeConfig config;
+    ASSERT_TRUE(SpecialLayoutConfigManger::TryGetModeConfig(GamePlayMode::Special_owl, config));
+    EXPECT_EQ(config.pzID, 120);
+    EXPECT_EQ(config.SpecialBottleColorId(), 1);  // 8 = ColorGroup[1] * 4
+    EXPECT_TRUE(config.HasSpecifyColors());
+    EXPECT_EQ(files.reads["layout_24.txt"], 1);
+}
+
+TEST_F(SpecialLayoutConfigTest, AModeWithoutItsBundleAnswersFalseAndReadsNothing) {
+    present.clear();
+    game::SpecialLayoutConfig config;
+    EXPECT_FALSE(SpecialLayoutConfigManger::TryGetLayoutConfig(GamePlayMode::Special_owl, config));
+    EXPECT_EQ(files.reads["layout_24.txt"], 0);
+    EXPECT_EQ(GamePlayConst::GetPuzzleShapeId(GamePlayMode::Special_owl, 0), 104);
+}
+
+TEST_F(SpecialLayoutConfigTest, BadOrMissingLayoutsAreLoggedAndAnswerFalse) {
+    files.Put(kOwl, "layout_24.txt", "[1,2]");
+    present.insert("remote/pathlevellibrary/mode_18");
+    for (GamePlayMode mode : {GamePlayMode::Special_owl, GamePlayMode::Special_pumpkin}) {
+        game::SpecialLayoutConfig config;
+        EXPECT_FALSE(SpecialLayoutConfigManger::TryGetLayoutConfig(mode, config));
+    }
+    EXPECT_TRUE(log.has(engine::LogKind::Error, "Mode LayoutConfig Load Fail:Special_owl"));
+    EXPECT_TRUE(log.has(engine::LogKind::Error, "Mode LayoutConfig Load Fail:Special_pumpkin"));
+    // A new copy of the file is read on the next reload.
+    files.Put(kOwl, "layout_24.txt", kOwlLayout);
+    EXPECT_TRUE(SpecialLayoutConfigManger::LoadLayoutConfig(GamePlayMode::Special_owl));
+}
+
+TEST_F(SpecialLayoutConfigTest, MaskLayouts) {
+    EXPECT_FALSE(SpecialLayoutConfigManger::GetMaskLayout(GamePlayMode::Special_owl, 0));
+    auto mask = SpecialLayoutConfigManger::GetMaskLayout(GamePlayMode::Special_owl, 2);
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->maskBits, (std::vector<int>{0, 1, 3, 1}));
+    EXPECT_FALSE(SpecialLayoutConfigManger::GetMaskLayout(GamePlayMode::Special_owl, 5));
+    EXPECT_TRUE(log.has(engine::LogKind::Error, "Mode No Such MaskLayout:Special_owl(24)Id:5"));
+}
+
+TEST_F(SpecialLayoutConfigTest, KindsAndBackOffsetsByBoardIndex) {
+    struct Case {
+        GamePlayMode mode;
+        int index;
+        int kind;
+        int highIndex;
+        float backOffset;
+    } cases[] = {
+        {GamePlayMode::Special_owl, 0, 120, -1, 3.5f},   // the target bottle
+        {GamePlayMode::Special_owl, 1, 104, -1, 2.0f},   // a lower bottle
+        {GamePlayMode::Special_piggy, 0, 121, 0, 4.0f},  // high bottles by their number
+        {GamePlayMode::Special_piggy, 1, 122, 1, 5.0f},
+        {GamePlayMode::Special_piggy, 2, 104, -1, 2.0f},
+        {GamePlayMode::Special_A, 0, 104, -1, 0.0f},  // no special layout mode
+    };
+    for (const Case& c : cases) {
+        int highIndex = 7;
+        EXPECT_EQ(GamePlayConst::GetPuzzleShapeId(c.mode, c.index, highIndex), c.kind)
+            << static_cast<int>(c.mode) << "/" << c.index;
+        EXPECT_EQ(highIndex, c.highIndex) << static_cast<int>(c.mode) << "/" << c.index;
+        EXPECT_FLOAT_EQ(GamePlayConst::GetBackOffset(c.mode, c.index), c.backOffset)
+            << static_cast<int>(c.mode) << "/" << c.index;
+    }
+}
+
+TEST_F(SpecialLayoutConfigTest, TheModeConfigurationIsCachedUntilRefreshed) {
+    ASSERT_TRUE(GamePlayConst::GetSpecialModeConfig(GamePlayMode::Special_owl));
+    files.Put(kOwl, "layout_24.txt", R"({"mode":24,"modeConfig":{"pzID":125,"TargetIndex":0}})");
+    EXPECT_EQ(GamePlayConst::GetPuzzleShapeId(GamePlayMode::Special_owl, 0), 120);
+    ASSERT_TRUE(SpecialLayoutConfigManger::LoadLayoutConfig(GamePlayMode::Special_owl));
+    GamePlayConst::RefreshSpecialModeConfig(GamePlayMode::Special_owl);
+    EXPECT_EQ(GamePlayConst::GetPuzzleShapeId(GamePlayMode::Special_owl, 0), 125);
+}
+
+TEST(SpecialModeConfig, ColourOfTheHighBottle) {
+    struct Case {
+        int high, low;
+        std::vector<int> groups;
+        int colour;
+    } cases[] = {{8, 4, {1, 2, 3}, 1}, {12, 4, {3, 1, 3}, 0}, {8, 4, {1, 1}, 0}, {0, 0, {}, 0}};
+    for (const Case& c : cases) {
+        game::SpecialModeConfig config;
+        config.HighCapacity = c.high;
+        config.LowCapacity = c.low;
+        config.ColorGroup = c.groups;
+        EXPECT_EQ(config.SpecialBottleColorId(), c.colour) << c.high;
+    }
+}
+
+}  // namespace
