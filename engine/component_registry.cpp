@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/rect_transform.h"
+#include "engine/scroll_rect.h"
 #include "engine/skeleton_animation.h"
 #include "engine/sprite_renderer.h"
 #include "engine/transform.h"
@@ -233,6 +234,8 @@ void register_engine_types(ComponentRegistry& r) {
     r.add<Camera>("Camera")
         .field("orthographic_size", &Camera::orthographic_size, &Camera::set_orthographic_size)
         .field("background", &Camera::background, &Camera::set_background);
+    auto scroll = r.add<ScrollRect>("ScrollRect");
+    add_scroll_rect_fields(scroll);
     register_media_types(r);
 }
 

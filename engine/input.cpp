@@ -244,6 +244,20 @@ std::optional<Vec2> Input::screen_point_of(const Object& object) {
     return view->world_to_screen(rect->transform_point(rect->rect().center()));
 }
 
+std::optional<Vec2> Input::world_point_at(const Object& object, Vec2 screen) {
+    const Canvas* root = nullptr;
+    for (const Object* o = &object; o; o = o->parent()) {
+        if (const Canvas* c = enabled_canvas(*o))
+            root = c;
+    }
+    if (!root)
+        return std::nullopt;
+    const std::optional<View> view = screen_view(*root);
+    if (!view)
+        return std::nullopt;
+    return view->screen_to_world(screen);
+}
+
 ListenerId Input::add_back_listener(std::function<void()> listener) {
     listeners_.push_back({next_listener_, std::move(listener), {}});
     return next_listener_++;

@@ -159,6 +159,9 @@ public:
     Graphic* raycast(Vec2 screen) const;
     // Where the centre of the object's rectangle is on the screen.
     static std::optional<Vec2> screen_point_of(const Object& object);
+    // The world point under a screen point, as the canvas of `object` sees it; nullopt when
+    // that canvas is not on the screen.
+    static std::optional<Vec2> world_point_at(const Object& object, Vec2 screen);
 
     // The back key was pressed in this frame's input phase.
     bool back_pressed() const { return back_pressed_; }

@@ -1,11 +1,18 @@
 #include "ui/ui_components.h"
 
 #include <array>
+#include <vector>
 
 #include "engine/component_registry.h"
+#include "engine/scroll_rect.h"
+#include "ui/bezier_path.h"
+#include "ui/carousel.h"
 #include "ui/ctr_page_black_mask.h"
+#include "ui/infinite_carousel.h"
+#include "ui/list_view.h"
 #include "ui/save_area.h"
 #include "ui/toast.h"
+#include "ui/typed_list_view.h"
 
 namespace engine {
 
@@ -15,9 +22,133 @@ struct EnumNames<game::SaveAreaType> {
         "Panel", "Top", "Bottom", "MoveDown", "MoveUp", "PanelTop", "PanelBottom"};
 };
 
+template <>
+struct EnumNames<Ease> {
+    static constexpr std::array<const char*, 11> names{
+        "Linear",     "InQuad", "OutQuad", "InOutQuad", "InCubic", "OutCubic",
+        "InOutCubic", "InSine", "OutSine", "InOutSine", "OutBack"};
+};
+
+// Item templates are written inline, as template trees.
+template <>
+struct FieldCodec<Json> {
+    static std::optional<Json> read(const Json& j) {
+        return j.is_object() || j.is_null() ? std::optional<Json>(j) : std::nullopt;
+    }
+    static Json write(const Json& v) { return v; }
+};
+
+template <typename V>
+struct FieldCodec<std::vector<V>> {
+    static std::optional<std::vector<V>> read(const Json& j) {
+        if (!j.is_array())
+            return std::nullopt;
+        std::vector<V> out;
+        for (const Json& item : j) {
+            std::optional<V> v = FieldCodec<V>::read(item);
+            if (!v)
+                return std::nullopt;
+            out.push_back(std::move(*v));
+        }
+        return out;
+    }
+    static Json write(const std::vector<V>& v) {
+        Json out = Json::array();
+        for (const V& item : v)
+            out.push_back(FieldCodec<V>::write(item));
+        return out;
+    }
+};
+
 }  // namespace engine
 
 namespace game {
+
+namespace {
+
+// A field declared on a base class of T.
+template <typename T, typename V, typename B>
+void Field(engine::TypeBuilder<T>& b, std::string name, V B::*member) {
+    b.template property<V>(
+        std::move(name), [member](const T& c) { return c.*member; },
+        [member](T& c, V v) { c.*member = std::move(v); });
+}
+
+template <typename T>
+void GridFields(engine::TypeBuilder<T> b) {
+    Field(b, "itemPrefab", &InfiniteListGrid::itemPrefab);
+    Field(b, "itemSize", &InfiniteListGrid::itemSize);
+    Field(b, "itemSpacing", &InfiniteListGrid::itemSpacing);
+    Field(b, "paddingTop", &InfiniteListGrid::paddingTop);
+    Field(b, "paddingBottom", &InfiniteListGrid::paddingBottom);
+    Field(b, "reverse", &InfiniteListGrid::reverse);
+}
+
+template <typename T, typename Item>
+void TypedFields(engine::TypeBuilder<T>& b) {
+    Field(b, "paddingTop", &TypedListCore<Item>::paddingTop);
+    Field(b, "paddingBottom", &TypedListCore<Item>::paddingBottom);
+}
+
+template <typename T>
+void PagerFields(engine::TypeBuilder<T> b) {
+    engine::add_scroll_rect_fields(b);
+    Field(b, "m_EaseType", &CarouselPager::m_EaseType);
+    Field(b, "moveTime", &CarouselPager::moveTime);
+    Field(b, "slideDistanceThreshold", &CarouselPager::slideDistanceThreshold);
+    Field(b, "slideSpeedThreshold", &CarouselPager::slideSpeedThreshold);
+}
+
+void BezierPoint(engine::TypeBuilder<VisualBezier>& b, std::string name,
+                 VisualBezier::Point point) {
+    b.property<std::string>(
+        std::move(name), [point](const VisualBezier& c) { return c.PathOf(point); },
+        [point](VisualBezier& c, std::string path) { c.SetPath(point, std::move(path)); });
+}
+
+void RegisterListComponents(engine::ComponentRegistry& registry) {
+    GridFields(registry.add<InfiniteListV>("InfiniteListV"));
+    GridFields(registry.add<InfiniteListH>("InfiniteListH"));
+
+    auto n = registry.add<InfiniteListV_N>("InfiniteListV_N");
+    n.field("prefabs", &InfiniteListV_N::prefabs)
+        .field("heights", &InfiniteListV_N::heights)
+        .field("velocityThreshold", &InfiniteListV_N::velocityThreshold);
+    TypedFields<InfiniteListV_N, IInfiniteListItemN>(n);
+    auto two = registry.add<InfiniteListV_Two>("InfiniteListV_Two");
+    two.field("prefab_a", &InfiniteListV_Two::prefab_a)
+        .field("height_a", &InfiniteListV_Two::height_a)
+        .field("prefab_b", &InfiniteListV_Two::prefab_b)
+        .field("height_b", &InfiniteListV_Two::height_b);
+    TypedFields<InfiniteListV_Two, IInfiniteListItemTwo>(two);
+
+    PagerFields(registry.add<CarouselScrollRect>("CarouselScrollRect"));
+    PagerFields(registry.add<CarouselScrollTopRect>("CarouselScrollTopRect"));
+    registry.add<TestCarouselScrollRect>("TestCarouselScrollRect");
+    registry.add<TestCarouselScrollTopRect>("TestCarouselScrollTopRect");
+
+    auto h = registry.add<InfiniteCarouselH>("InfiniteCarouselH");
+    engine::add_scroll_rect_fields(h);
+    Field(h, "itemPrefab", &InfiniteCarouselBase::itemPrefab);
+    h.field("m_EaseType", &InfiniteCarouselH::m_EaseType)
+        .field("moveTime", &InfiniteCarouselH::moveTime)
+        .field("slideDistanceThreshold", &InfiniteCarouselH::slideDistanceThreshold)
+        .field("slideSpeedThreshold", &InfiniteCarouselH::slideSpeedThreshold);
+    auto fresh = registry.add<InfiniteCarouselH_New>("InfiniteCarouselH_New");
+    engine::add_scroll_rect_fields(fresh);
+    Field(fresh, "itemPrefab", &InfiniteCarouselBase::itemPrefab);
+
+    auto bezier = registry.add<VisualBezier>("VisualBezier");
+    BezierPoint(bezier, "start", VisualBezier::Start);
+    BezierPoint(bezier, "target", VisualBezier::Target);
+    BezierPoint(bezier, "control_start", VisualBezier::ControlStart);
+    BezierPoint(bezier, "control_target", VisualBezier::ControlTarget);
+    BezierPoint(bezier, "targetObj", VisualBezier::TargetObject);
+    BezierPoint(bezier, "addtionalObj", VisualBezier::AdditionalObject);
+    bezier.field("flyTime", &VisualBezier::flyTime);
+}
+
+}  // namespace
 
 void RegisterUIComponents() {
     auto& registry = engine::component_registry();
@@ -29,6 +160,7 @@ void RegisterUIComponents() {
         .field("Normal", &ToastIcon::Normal)
         .field("NoAD", &ToastIcon::NoAD)
         .field("Offline", &ToastIcon::Offline);
+    RegisterListComponents(registry);
 }
 
 }  // namespace game
