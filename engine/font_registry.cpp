@@ -136,6 +136,10 @@ int FontFace::measure(const std::string& utf8, bool right_to_left) const {
     return w;
 }
 
+bool FontFace::provides(char32_t code) const {
+    return font_ && font_->font && TTF_GlyphIsProvided32(font_->font, code) != 0;
+}
+
 FontRegistry::FontRegistry() : revision_(next_revision()) {}
 FontRegistry::~FontRegistry() = default;
 
@@ -153,6 +157,36 @@ std::filesystem::path FontRegistry::system_font(Script script) {
             return "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
     }
     return {};
+}
+
+const char* FontRegistry::shipped_font_name(Script script) {
+    switch (script) {
+        case Script::Latin:
+        case Script::Cyrillic:
+            return "NotoSans-Subset.ttf";
+        case Script::Arabic:
+            return "NotoSansArabic-Subset.ttf";
+        case Script::Thai:
+            return "NotoSansThai-Subset.ttf";
+        case Script::Cjk:
+            return "NotoSansCJK-Subset.otf";
+    }
+    return "";
+}
+
+int FontRegistry::use_font_folder(const std::filesystem::path& folder) {
+    int taken = 0;
+    for (int s = 0; s < kScriptCount; ++s) {
+        const Script script = static_cast<Script>(s);
+        std::error_code ec;
+        const std::filesystem::path file = folder / shipped_font_name(script);
+        if (!std::filesystem::is_regular_file(file, ec))
+            continue;
+        sources_[s] = Source{file, nullptr, 0, false, false, true};
+        changed(script);
+        ++taken;
+    }
+    return taken;
 }
 
 void FontRegistry::changed(Script script) {
@@ -181,8 +215,14 @@ bool FontRegistry::load(Script script) {
     Source& source = sources_[static_cast<int>(script)];
     if (source.loaded || source.failed)
         return source.loaded;
-    const std::filesystem::path file = source.file ? *source.file : system_font(script);
+    std::filesystem::path file = source.file ? *source.file : system_font(script);
     auto bytes = read_file(file);
+    if (!bytes && source.system_fallback) {
+        log_warning(std::string("Text: cannot read the shipped ") + script_name(script) + " font " +
+                    file.string() + "; using the system's");
+        file = system_font(script);
+        bytes = read_file(file);
+    }
     if (!bytes) {
         source.failed = true;
         log_error(std::string("Text: cannot read the ") + script_name(script) + " font " +
@@ -208,6 +248,12 @@ const FontFace* FontRegistry::face(Script script, int pixels) {
     SDL_RWops* rw =
         SDL_RWFromConstMem(source.bytes->data(), static_cast<int>(source.bytes->size()));
     TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, pixels, source.face) : nullptr;
+    if (!font && source.system_fallback) {
+        log_warning(std::string("Text: cannot open the shipped ") + script_name(script) +
+                    " font: " + TTF_GetError() + "; using the system's");
+        source = Source{};
+        return face(script, pixels);
+    }
     if (!font) {
         source.failed = true;
         source.loaded = false;

@@ -1,8 +1,8 @@
 #pragma once
-// Fonts for text, one per script. The content build will ship subset font files in the
-// package; until a script is given one (by file or by bytes) the system's Noto file for it
-// is used. Fonts are opened on demand at each pixel size a label asks for. One registry per
-// process, reached through fonts().
+// Fonts for text, one per script. The content build ships font files subset to the game's
+// texts in the package; a script given none (by folder, file or bytes), or whose shipped
+// file cannot be read, uses the system's Noto file for it. Fonts are opened on demand at
+// each pixel size a label asks for. One registry per process, reached through fonts().
 
 #include <cstdint>
 #include <filesystem>
@@ -40,6 +40,8 @@ public:
     int line_skip() const;
     // Width in pixels of `utf8` shaped in one direction; 0 on failure.
     int measure(const std::string& utf8, bool right_to_left) const;
+    // Whether the font has a glyph for the character.
+    bool provides(char32_t code) const;
 
     explicit FontFace(std::unique_ptr<detail::OpenFont> font);
     ~FontFace();
@@ -70,6 +72,11 @@ public:
     void set_font_bytes(Script script, std::vector<std::uint8_t> bytes, int face = 0);
     // Back to the system file for the script.
     void clear_font(Script script);
+    // Each script whose shipped file (shipped_font_name) is in `folder` uses it; the
+    // others keep what they had. Returns how many scripts took a file from there.
+    int use_font_folder(const std::filesystem::path& folder);
+    // The file name of a script's font in the package's font folder.
+    static const char* shipped_font_name(Script script);
 
     // The script's font at `pixels` per em, or nullptr when it cannot be read (logged once
     // per font).
@@ -91,6 +98,8 @@ private:
         int face = 0;
         bool loaded = false;
         bool failed = false;
+        // A shipped file that cannot be read gives way to the system file.
+        bool system_fallback = false;
     };
     void changed(Script script);
     bool load(Script script);

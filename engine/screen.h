@@ -23,6 +23,13 @@ public:
     // Clipped to the screen; an empty area resets to the whole screen.
     void set_safe_area(Rect area);
 
+    // Seconds of idleness before the display sleeps: kNeverSleep, kSystemSleep (the
+    // system's own setting) or a positive count. The window applies it every frame.
+    int sleep_timeout() const { return sleep_timeout_; }
+    void set_sleep_timeout(int timeout) { sleep_timeout_ = timeout; }
+    static constexpr int kNeverSleep = -1;
+    static constexpr int kSystemSleep = -2;
+
     static constexpr int kDefaultWidth = 540;
     static constexpr int kDefaultHeight = 960;
     static constexpr float kDefaultDpi = 160;
@@ -31,6 +38,7 @@ private:
     int width_ = kDefaultWidth;
     int height_ = kDefaultHeight;
     float dpi_ = kDefaultDpi;
+    int sleep_timeout_ = kSystemSleep;
     bool has_safe_area_ = false;
     Rect safe_area_;
 };

@@ -74,6 +74,14 @@ private:
     int width_of(const std::vector<Item>& items, std::size_t from, std::size_t to);
     LaidLine make_line(const std::vector<Item>& items, std::size_t from, std::size_t to,
                        bool rtl_paragraph);
+    // Whether the script's font has the character (true when the font is missing: the
+    // layout reports that on its own).
+    bool provides(Script script, char32_t code) const {
+        if (script == Script::Latin)
+            return true;
+        const FontFace* f = registry_.face(script, options_.pixels);
+        return !f || f->provides(code);
+    }
     const FontFace* face(Script script) {
         const FontFace* f = registry_.face(script, options_.pixels);
         if (!f)
@@ -101,9 +109,14 @@ std::vector<Item> Builder::classify(const std::vector<std::pair<char32_t, int>>&
     const bool rtl_paragraph = is_right_to_left(start);
     Script current = start;
     for (std::size_t i = 0; i < codes.size(); ++i) {
+        Script script = current;
         if (const auto s = script_of(codes[i].first))
-            current = *s;
-        items[i] = {codes[i].first, codes[i].second, current, is_right_to_left(current)};
+            script = current = *s;
+        else if (!provides(current, codes[i].first))
+            // Some script fonts have no digits or Latin punctuation: those come from the
+            // Latin font instead of showing as boxes.
+            script = Script::Latin;
+        items[i] = {codes[i].first, codes[i].second, script, is_right_to_left(script)};
     }
     // Direction: numbers read left to right; for the characters around them, a number in
     // right-to-left text counts as right to left. Neutrals between two sides of one

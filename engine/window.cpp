@@ -144,6 +144,14 @@ void Window::refresh_screen() {
         dpi = 0;
     // Unknown offscreen and on some desktops: the screen keeps its default.
     screen().set_dpi(dpi);
+    // The desktop has no per-app time-out: never sleeping holds the screen saver off.
+    const bool keep_on = screen().sleep_timeout() == Screen::kNeverSleep;
+    if (keep_on == static_cast<bool>(SDL_IsScreenSaverEnabled())) {
+        if (keep_on)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
 }
 
 void Window::present() {

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/handle.h"
+#include "engine/screen.h"
 
 namespace game {
 namespace {
@@ -74,10 +75,12 @@ void FPSCalculator::Sample() {
 
 void ScreenTimeOutUtil::KeepScreenOn() {
     sleep_timeout() = kNeverSleep;
+    engine::screen().set_sleep_timeout(engine::Screen::kNeverSleep);
 }
 
 void ScreenTimeOutUtil::RestoreScreenTimeout() {
     sleep_timeout() = kSystemSetting;
+    engine::screen().set_sleep_timeout(engine::Screen::kSystemSleep);
 }
 
 int ScreenTimeOutUtil::SleepTimeout() {

@@ -57,7 +57,7 @@ public:
 
     static void KeepScreenOn();
     static void RestoreScreenTimeout();
-    // The sleep time-out asked for last; the platform layer applies it.
+    // The sleep time-out asked for last; also handed to the engine's screen.
     static int SleepTimeout();
 };
 

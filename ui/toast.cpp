@@ -6,6 +6,7 @@
 #include "bundles/res_manager.h"
 #include "engine/template.h"
 #include "framework/debug_tool.h"
+#include "framework/localized_text.h"
 #include "ui/ui_manager.h"
 
 namespace game {
@@ -100,6 +101,8 @@ void Toast::Init(engine::Object& toastObject) {
     anim = toastObject.get_component<engine::Animation>();
     engine::Object* host = anim ? &anim->object() : &toastObject;
     engine::Object* animLayer = host->find_child("AnimLayer");
+    // Its texts follow a language change while the toast shows.
+    LanguageFreeCmpt::Add(animLayer);
     toastBody = animLayer ? animLayer->find_child("toast") : nullptr;
     label = ComponentAt<engine::Label>(toastBody, "Grid/Text");
     iconImage = ComponentAt<engine::Image>(toastBody, "Grid/Grid/Icon");
@@ -124,11 +127,16 @@ void Toast::ShowToast(const std::string& key, ToastType type) {
     toastRoot->set_active(true);
     if (toastBody)
         toastBody->set_active(true);
-    if (label)
-        label->set_text(TextSlot() ? TextSlot()(key) : key);
+    if (label) {
+        if (TextSlot())
+            label->set_text(TextSlot()(key));
+        else
+            EnhanceTextMeshPro::SetLocalizedText(label, key, std::nullopt);
+    }
     if (anim)
         anim->play(ToastIn);
     routine = object().start_routine(Display());
+    LocalizationUtil::ApplyToTree(toastRoot);
 }
 
 engine::Routine Toast::Display() {

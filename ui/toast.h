@@ -38,7 +38,7 @@ public:
     static constexpr float kShowSeconds = 1;
 
     static void AddToast(ToastType type, const std::string& key);
-    // Turns a message key into the shown text; the language layer sets it.
+    // Turns a message key into the shown text in place of the text tables (tests).
     static void SetTextSource(std::function<std::string(const std::string&)> source);
     // Makes the toast object from this template instead of the bundled one (tests).
     static void SetTemplateSource(std::function<engine::Object*(engine::Object& parent)> source);

@@ -7,8 +7,10 @@
 
 #include "engine/engine.h"
 #include "framework/debug_tool.h"
+#include "framework/fps_calculator.h"
 #include "framework/input_manager.h"
 #include "framework/time_manager.h"
+#include "framework/ui_fade_manager.h"
 #include "ui/ui_manager.h"
 #include "ui/video_status.h"
 
@@ -70,6 +72,8 @@ std::function<void()> UIBase::Bound(void (UIBase::*handler)()) {
 
 void UIBase::InitComponents() {
     Anim = ViewObject ? ViewObject->get_component<engine::Animation>() : nullptr;
+    if (ViewObject && !Languages)
+        Languages = LanguagesCmpt::Get(ViewObject);
 }
 
 void UIBase::SetVisible(bool visible) {
@@ -85,7 +89,15 @@ float UIBase::PlayHideAnim(Callback onEnd) {
     return PlayAnimation(HideAnimName(), HideAnimFactor(), std::move(onEnd));
 }
 
-void UIBase::ApplyLanguage(int) {}
+void UIBase::ApplyLanguage(int language) {
+    if (!Languages)
+        return;
+    const GameLanguage before = Languages->Language();
+    Languages->OnLanguageChanged(static_cast<GameLanguage>(language));
+    // New wordings have new lengths: fitted widths follow in the same frame.
+    if (Languages->Language() != before)
+        LocalizationUtil::ApplyToTree(ViewObject);
+}
 
 void UIBase::LoadView(Callback onLoaded) {
     if (ViewObject) {
@@ -131,6 +143,10 @@ void UIBase::SetupView(engine::Object* instance, Callback) {
 }
 
 void UIBase::ReleaseView() {
+    if (Languages) {
+        LanguagesCmpt::Release(Languages);
+        Languages = nullptr;
+    }
     OnViewReleased();
     if (ViewObject)
         ViewObject->destroy();
@@ -269,7 +285,14 @@ void UIBase::StopRoutine(const engine::RoutineHandle& handle) {
 // Pages
 
 void PageUI::OnBeforeShow() {
+    if (KeepScreenOn())
+        ScreenTimeOutUtil::KeepScreenOn();
     ApplyFrontOrder();
+}
+
+void PageUI::OnAfterHide() {
+    if (KeepScreenOn())
+        ScreenTimeOutUtil::RestoreScreenTimeout();
 }
 
 void PageUI::OnViewReleased() {
@@ -319,14 +342,20 @@ float PageUI::PlayHideAnim(Callback onEnd) {
     return d;
 }
 
-void PageUI::OnCoveredBy(PageUI*) {}
+void PageUI::OnCoveredBy(PageUI*) {
+    if (KeepScreenOn())
+        ScreenTimeOutUtil::RestoreScreenTimeout();
+}
 
 void PageUI::OnReturnedTo(PageUI*) {
     RefreshVideoState();
     ApplyLanguage(UIManager::CurrentLanguage());
 }
 
-void PageUI::OnReturnComplete() {}
+void PageUI::OnReturnComplete() {
+    if (KeepScreenOn())
+        ScreenTimeOutUtil::KeepScreenOn();
+}
 
 void PageUI::ApplyOrder(int order) {
     if (PageCanvas)
@@ -423,6 +452,22 @@ void PopUI::InitComponents() {
         if (engine::Object* popup = PopRoot ? root->find_child("popup") : nullptr)
             PopupRect = popup->get_component<engine::RectTransform>();
     }
+}
+
+float PopUI::PlayShowAnim(Callback onEnd) {
+    const float d = UIBase::PlayShowAnim(std::move(onEnd));
+    if (UseFade() && ViewObject)
+        if (UIFadeManger* fade = UIFadeManger::Instance())
+            fade->FadeIn(*ViewObject, d);
+    return d;
+}
+
+float PopUI::PlayHideAnim(Callback onEnd) {
+    const float d = UIBase::PlayHideAnim(std::move(onEnd));
+    if (UseFade() && ViewObject)
+        if (UIFadeManger* fade = UIFadeManger::Instance())
+            fade->FadeOut(*ViewObject, d);
+    return d;
 }
 
 engine::RectTransform* PopUI::ParentRect() {

@@ -11,6 +11,7 @@
 #include "engine/object.h"
 #include "engine/rect_transform.h"
 #include "engine/routine.h"
+#include "framework/localized_text.h"
 
 namespace game {
 
@@ -85,6 +86,8 @@ protected:
     engine::Object* ViewObject = nullptr;
     engine::RectTransform* ViewRect = nullptr;
     engine::Animation* Anim = nullptr;
+    // Re-translates the view's labels; taken with the view object, returned with it.
+    LanguagesCmpt* Languages = nullptr;
 
 private:
     static void RunOnce(std::vector<Callback>& callbacks);
@@ -118,6 +121,7 @@ public:
     float PlayShowAnim(Callback onEnd) override;
     float PlayHideAnim(Callback onEnd) override;
     UICachePriority CachePriority() override { return UICachePriority::Medium; }
+    void OnAfterHide() override;
 
     virtual void PlayReturnInAnim(float minWait, Callback onEnd);
     virtual std::string ReturnInAnimName() { return ShowAnimName(); }
@@ -169,6 +173,8 @@ public:
     engine::RectTransform* ParentRect() override;
     std::string HideAnimName() override { return "Common_Pop_Out"; }
     UICachePriority CachePriority() override { return UICachePriority::Medium; }
+    float PlayShowAnim(Callback onEnd) override;
+    float PlayHideAnim(Callback onEnd) override;
     virtual void OnPageOrderChanged(int) {}
 
     void AttachTo(PageUI* page);

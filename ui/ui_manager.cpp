@@ -12,6 +12,7 @@
 #include "framework/debug_tool.h"
 #include "framework/input_manager.h"
 #include "framework/lfu_weight_cache.h"
+#include "framework/localization_manager.h"
 #include "ui/video_status.h"
 
 namespace game {
@@ -45,7 +46,9 @@ struct State {
     ViewPtr CurPop;
     Cache PopCache{UIManager::PopCacheCapacity, OnViewEvicted};
     std::vector<ViewPtr> ActivePops;
-    int Language = 0;
+    int Language = static_cast<int>(LocalizationManager::CurLanguage());
+    // Subscribed to the language-changed event from Init until a reset.
+    Delegate<GameLanguage> LanguageHandler;
     // Keys of the transitions now holding input, given back by a reset.
     std::vector<std::string> HeldBlocks;
     // Only this run's registration answers: a reset manager ignores older video events.
@@ -179,6 +182,13 @@ void UIManager::Init(float orthographicSize) {
     s.PageBlackMask = mask ? mask->get_component<CtrPageBlackMask>() : nullptr;
     if (s.PageBlackMask)
         s.PageBlackMask->Init();
+    s.Language = static_cast<int>(LocalizationManager::CurLanguage());
+    if (!s.LanguageHandler) {
+        s.LanguageHandler = [](GameLanguage language) {
+            OnLanguageChanged(static_cast<int>(language));
+        };
+        LocalizationManager::AddLanguageChanged(s.LanguageHandler);
+    }
     std::weak_ptr<bool> alive = s.videoAlive;
     RewardVideo::Source().RegisterRewardVideoEvent([alive](bool available) {
         if (!alive.expired())
@@ -191,6 +201,8 @@ void UIManager::Reset() {
     if (!slot)
         return;
     auto old = std::move(slot);
+    if (old->LanguageHandler)
+        LocalizationManager::RemoveLanguageChanged(old->LanguageHandler);
     if (old->Instance)
         for (const auto& key : old->HeldBlocks)
             InputManger::SetBlock(*old->Instance, false, key);
