@@ -1,27 +1,43 @@
 #include "app/game_main.h"
 
+#include "app/play_start.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
+#include "bundles/bundle_backed_assets.h"
+#include "bundles/bundle_system.h"
+#include "bundles/remote_manifest.h"
 #include "engine/audio.h"
+#include "engine/component_registry.h"
 #include "engine/engine.h"
+#include "engine/font_registry.h"
 #include "engine/graphics.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/render_device.h"
+#include "engine/screen.h"
 #include "engine/tween.h"
 #include "engine/window.h"
 #include "engine/window_events.h"
 #include "framework/crash_analyser.h"
 #include "framework/device_facts.h"
 #include "framework/device_param.h"
+#include "framework/fps_calculator.h"
 #include "framework/game_config.h"
 #include "framework/input_manager.h"
+#include "framework/localization_manager.h"
 #include "framework/native_plugin.h"
 #include "framework/save_tool.h"
 #include "framework/text_encrypt_util.h"
 #include "framework/time_manager.h"
+#include "framework/ui_fade_manager.h"
+#include "ui/start_scene.h"
+#include "ui/toast.h"
+#include "ui/ui_components.h"
+#include "ui/ui_manager.h"
 
 namespace app {
 namespace {
@@ -54,6 +70,33 @@ void bring_up_services(engine::Engine& engine, const engine::Paths& paths) {
     crash.add_component<game::CrashAnalyser>();
     game::LateUpdateDriver::Instance().Init();
     game::InputManger::Init();
+}
+
+// Fonts, bundle-backed assets and texts, then the UI roots with the screen fade.
+void bring_up_ui(engine::Engine& engine, const engine::Paths& paths) {
+    // Before anything asks for a bundle.
+    game::BundleSystem::Start(paths.package_dir(), paths.data_dir());
+    // The manifests say which remote bundles the package already holds; no update is
+    // asked for before the game has started up.
+    game::RemoteManifest::ModuleInit({});
+    engine::fonts().use_font_folder(paths.package_dir() / "fonts");
+    game::RegisterBundleBackedAssets();
+    game::LocalizationManager::Init();
+    game::RegisterUIComponents();
+    game::BuildStartScene(engine.scene());
+    game::UIManager::Init(10);
+    // The fade camera's view as tall as the root canvas camera's (size 10).
+    game::UIFadeManger::Init(20.0f / static_cast<float>(std::max(1, engine::screen().height())));
+    game::ScreenTimeOutUtil::RestoreScreenTimeout();
+}
+
+void shut_down_ui() {
+    game::Toast::Reset();
+    game::UIManager::Reset();
+    game::LocalizationManager::Reset();
+    game::AudioAssets::Register(nullptr);
+    engine::component_registry().set_sprite_source({});
+    game::BundleSystem::Reset();
 }
 
 double ms_since(std::chrono::steady_clock::time_point start) {
@@ -118,11 +161,15 @@ std::unique_ptr<Game> Game::start(const engine::Paths& paths, bool offscreen) {
     game->graphics_->attach(
         *game->engine_, [shown] { shown->refresh_screen(); }, [shown] { shown->present(); });
     bring_up_services(*game->engine_, paths);
+    bring_up_ui(*game->engine_, paths);
+    StartPlay(game->engine_->scene());
     return game;
 }
 
 Game::~Game() {
+    StopPlay();
     game::SaveTool::Save();
+    shut_down_ui();
     game::NativePlugin::Reset();
     game::SaveTool::Detach();
     game::InputManger::Reset();

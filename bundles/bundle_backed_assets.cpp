@@ -2,6 +2,7 @@
 
 #include "bundles/res_manager.h"
 #include "engine/audio.h"
+#include "engine/component_registry.h"
 #include "framework/debug_tool.h"
 #include "framework/localization_manager.h"
 
@@ -12,6 +13,17 @@ constexpr const char* kLocalAssetRoot = "Assets/AssetBundles/Local/";
 constexpr const char* kLocalBundlePrefix = "local/";
 
 }  // namespace
+
+std::optional<engine::Sprite> LoadTemplateSprite(std::string_view name) {
+    const std::size_t colon = name.rfind(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == name.size()) {
+        DebugTool::LogErrorFormat(DebugTag::QBundle, "sprite {0} is not bundle:name",
+                                  std::string(name));
+        return std::nullopt;
+    }
+    return ResManager::LoadSpriteByName(std::string(name.substr(0, colon)),
+                                        std::string(name.substr(colon + 1)));
+}
 
 std::shared_ptr<const engine::AudioClip> BundleAudioAssets::LoadClip(const AudioAddress& address) {
     const auto key = std::make_pair(address.bundleId, address.assetName);
@@ -59,6 +71,7 @@ std::optional<std::string> LoadBundleText(const std::string& bundleId,
 void RegisterBundleBackedAssets() {
     AudioAssets::Register(std::make_unique<BundleAudioAssets>());
     LocalizationManager::SetTableLoader(LoadBundleText);
+    engine::component_registry().set_sprite_source(LoadTemplateSprite);
 }
 
 }  // namespace game

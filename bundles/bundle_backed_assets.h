@@ -1,14 +1,17 @@
 #pragma once
 // The framework's asset seams served from the asset bundles: sound clips by
-// address through ResManager and the engine's audio, and the text tables from
-// the local bundle "local/localization". The app registers them at start-up.
+// address through ResManager and the engine's audio, the text tables from the
+// local bundle "local/localization" and the sprites templates name. The app
+// registers them at start-up.
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "engine/sprite.h"
 #include "framework/audio_assets.h"
 
 namespace game {
@@ -29,7 +32,12 @@ private:
 std::optional<std::string> LoadBundleText(const std::string& bundleId,
                                           const std::string& assetName);
 
-// Registers BundleAudioAssets and the text-table loader of LocalizationManager.
+// A sprite named in a template as "<bundle id>:<sprite name>", e.g.
+// "local/prefab_uiroot_toast_prefab:toast_bg.png"; nullopt (logged) otherwise.
+std::optional<engine::Sprite> LoadTemplateSprite(std::string_view name);
+
+// Registers BundleAudioAssets, the text-table loader of LocalizationManager and the
+// templates' sprite source.
 void RegisterBundleBackedAssets();
 
 }  // namespace game

@@ -6,6 +6,8 @@
 
 namespace game {
 
+class BottleModule;
+class ColorModule;
 class WaterGameModule;
 class WaterSpecialLevelSaveModule;
 
@@ -13,10 +15,12 @@ class ModuleRegistry {
 public:
     static WaterGameModule& waterGame();
     static WaterSpecialLevelSaveModule& waterSpecialLevelSave();
+    static BottleModule& bottle();
+    static ColorModule& color();
 
     // Starts every module once (the base's set of changed modules first, then
-    // each module's Init), in the game's order: the level module before the
-    // special-level module.
+    // each module's Init), in the game's order: the bottle kinds, then the level
+    // module before the special-level module.
     static void InitModules();
     static bool IsInited();
     // Drops every module (tests).

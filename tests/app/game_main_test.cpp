@@ -83,6 +83,9 @@ TEST(GameMain, UnwritableScreenshotFails) {
 TEST(GameHarness, TapsByPathAndCapturesTheFrame) {
     testing_support::GameHarness harness;
     ASSERT_NE(harness.game(), nullptr);
+    // The play screen the game starts on would show behind this page.
+    if (engine::Object* play = harness.engine().scene().find("CorePlay"))
+        play->set_active(false);
     engine::Object& page = harness.engine().scene().create("page");
     page.add_component<engine::Canvas>();
     engine::Object& button = page.create_child("button");

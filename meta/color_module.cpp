@@ -1,0 +1,129 @@
+#include "meta/color_module.h"
+
+#include "framework/debug_tool.h"
+#include "play/water_hooks.h"
+
+namespace game {
+namespace {
+
+constexpr int kLightKeyOffset = 100;
+
+// The water views ask the colour module through this while it lives.
+class ModuleColors : public IWaterColors {
+public:
+    explicit ModuleColors(const ColorModule& module) : module_(module) {}
+    engine::Color GetColor(int colorId) override { return module_.GetColor(colorId); }
+    engine::Color GetLightColor(int colorId) override { return module_.GetLightColor(colorId); }
+    const ColorModule& module_;
+};
+
+const ColorModule*& RegisteredModule() {
+    static const ColorModule* module = nullptr;
+    return module;
+}
+
+}  // namespace
+
+ColorModule::~ColorModule() {
+    if (RegisteredModule() == this) {
+        WaterHooks::SetColors(nullptr);
+        RegisteredModule() = nullptr;
+    }
+}
+
+void ColorModule::Init() {
+    ColorConfigManager::Init();
+    saveData = LoadSaveData<BagSaveData>(kSaveKey, "BagSaveData");
+    saveData.Restore(kDefaultId);
+    if (!ColorConfigManager::Has(saveData.curId))
+        saveData.curId = kDefaultId;
+    WaterHooks::SetColors(std::make_unique<ModuleColors>(*this));
+    RegisteredModule() = this;
+}
+
+void ColorModule::Save() {
+    saveData.Pack();
+    SaveTool::SetString(kSaveKey, JsonUtil::ToJson(saveData));
+}
+
+engine::Color ColorModule::Pick(const std::vector<engine::Color>& list, int index) {
+    if (list.empty())
+        return engine::Color::white();
+    if (index < 0 || index >= static_cast<int>(list.size())) {
+        // An index beyond the palette wraps, so a level never gets an invisible colour.
+        DebugTool::LogError(DebugTag::Theme,
+                            "colour index out of palette:" + std::to_string(index));
+        const int n = static_cast<int>(list.size());
+        index = ((index % n) + n) % n;
+    }
+    return list[static_cast<std::size_t>(index)];
+}
+
+engine::Color ColorModule::GetColor(int c) const {
+    if (auto found = colourOverrides.find(c); found != colourOverrides.end())
+        return found->second;
+    return Pick(ColorConfigManager::Get(saveData.curId).colorList, c);
+}
+
+engine::Color ColorModule::GetLightColor(int c) const {
+    if (auto found = colourOverrides.find(c + kLightKeyOffset); found != colourOverrides.end())
+        return found->second;
+    return Pick(ColorConfigManager::Get(saveData.curId).color_lightList, c);
+}
+
+engine::Color ColorModule::GetColorOf(int paletteId, int c) const {
+    return Pick(ColorConfigManager::Get(paletteId).colorList, c);
+}
+
+engine::Color ColorModule::GetGrayColor() const {
+    return ColorConfigManager::Get(saveData.curId).GrayColor;
+}
+
+engine::Color ColorModule::GetGrayLightColor() const {
+    return ColorConfigManager::Get(saveData.curId).GrayLightColor;
+}
+
+void ColorModule::SetOverride(int c, engine::Color color, engine::Color light) {
+    colourOverrides[c] = color;
+    colourOverrides[c + kLightKeyOffset] = light;
+}
+
+void ColorModule::Select(int id) {
+    if (id == saveData.curId)
+        return;
+    saveData.curId = id;
+    MarkDirty();
+    for (const Listener& listener : std::vector<Listener>(colourChanged))
+        listener(id);
+}
+
+void ColorModule::Unlock(int id) {
+    if (!saveData.Unlock(id)) {
+        DebugTool::LogError(DebugTag::Theme, "Unlock Repeat Color:" + std::to_string(id));
+        return;
+    }
+    MarkDirty();
+    for (const Listener& listener : std::vector<Listener>(colourUnlocked))
+        listener(id);
+}
+
+void ColorModule::UnlockAll() {
+    for (int id : ColorConfigManager::Ids())
+        if (!saveData.IsUnlocked(id))
+            Unlock(id);
+}
+
+void ColorModule::AddColorChangedListener(Listener listener) {
+    colourChanged.push_back(std::move(listener));
+}
+
+void ColorModule::AddColorUnlockedListener(Listener listener) {
+    colourUnlocked.push_back(std::move(listener));
+}
+
+void ColorModule::RemoveAllListeners() {
+    colourChanged.clear();
+    colourUnlocked.clear();
+}
+
+}  // namespace game

@@ -1,0 +1,1154 @@
+#include "play/ctr_water_bottle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/component_tweens.h"
+#include "engine/engine.h"
+#include "engine/timers.h"
+#include "framework/debug_tool.h"
+#include "framework/input_manager.h"
+#include "play/ctr_water_bottle_cap.h"
+#include "play/ctr_water_flow.h"
+#include "play/ctr_water_rising_effect.h"
+#include "play/water_effect_pool.h"
+#include "play/water_game_play.h"
+#include "play/water_hooks.h"
+#include "puzzle/model_hooks.h"
+#include "puzzle/water_ani_const.h"
+
+namespace game {
+
+int CtrWaterBottle::PlayAddBottleAnimCount = 0;
+int CtrWaterBottle::PouringAndPlayCompleteCount = 0;
+int CtrWaterBottle::ClickCount = 0;
+
+namespace {
+
+constexpr int kMaskFront = 22;
+constexpr double kAddGlowSeconds = 0.6;
+constexpr double kCapSoundSeconds = 0.6;
+constexpr double kSecondVibrateSeconds = 0.6166667;
+constexpr double kThirdVibrateSeconds = 1.2;
+constexpr double kRisingFadeSeconds = 1.0;
+constexpr double kSwayLeadSeconds = 0.3;
+// Wide enough to cover the bottle at any tilt (the mask cuts it).
+constexpr float kPouringBodyWidth = 1200;
+constexpr int kStandardCapEffect = 1;
+
+engine::RectTransform& AddRect(engine::Object& o) {
+    return o.add_component<engine::RectTransform>();
+}
+
+engine::SpriteRenderer& AddSliced(engine::Object& parent, const char* name, engine::Vec2 anchor) {
+    engine::Object& o = parent.create_child(name);
+    auto& rect = AddRect(o);
+    rect.set_anchors(anchor, anchor);
+    rect.set_size_delta({0, 0});
+    auto& r = o.add_component<engine::SpriteRenderer>();
+    r.set_draw_mode(engine::SpriteDrawMode::Sliced);
+    return r;
+}
+
+// Surface of hidden water: the grey lifted towards white.
+engine::Color HiddenWaterLightColor() {
+    const engine::Color g = HiddenWaterColor();
+    return {g.r + (1 - g.r) * 0.35f, g.g + (1 - g.g) * 0.35f, g.b + (1 - g.b) * 0.35f, g.a};
+}
+
+engine::Sprite WithPivot(engine::Sprite sprite, engine::Vec2 pivot) {
+    sprite.pivot = pivot;
+    return sprite;
+}
+
+}  // namespace
+
+void CtrWaterBottle::ResetStatics() {
+    PlayAddBottleAnimCount = 0;
+    PouringAndPlayCompleteCount = 0;
+    ClickCount = 0;
+}
+
+// The bottle template: the bottle's rectangle (pivot at the mouth corner), the tilting
+// child with the frame, mask, water and cap, and the hit area.
+CtrWaterBottle& CtrWaterBottle::BuildBottleView(engine::Object& parent, const std::string& name) {
+    engine::Object& root = parent.create_child(name);
+    auto& rect = AddRect(root);
+    engine::Object& rotation = root.create_child("Rotation");
+    auto& rot = AddRect(rotation);
+    engine::Object& water = rotation.create_child("Water");
+    auto& waterRect = AddRect(water);
+    // A point at the bottom middle: the water shapes are placed by height from there.
+    waterRect.set_anchors({0.5f, 0}, {0.5f, 0});
+    waterRect.set_pivot({0.5f, 0.5f});
+    auto& group = water.add_component<engine::CanvasGroup>();
+    auto& back = AddSliced(rotation, "BorderBack", {0.5f, 0.5f});
+    engine::Object& maskObject = rotation.create_child("Mask");
+    AddRect(maskObject);
+    auto& mask = maskObject.add_component<engine::SpriteMask>();
+    mask.set_draw_mode(engine::SpriteDrawMode::Sliced);
+    water.set_sibling_index(maskObject.sibling_index());
+    auto& bottom = AddSliced(rotation, "Bottom", {0.5f, 0});
+    auto& border = AddSliced(rotation, "Border", {0.5f, 0.5f});
+    auto& light = AddSliced(rotation, "BorderLight", {0.5f, 0.5f});
+    auto& cap = CtrWaterBottleCap::Create(rotation, kStandardCapEffect);
+    if (auto* capRect = engine::RectTransform::of(cap.object()))
+        capRect->set_anchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    cap.InitUIByBottleId(BottleShapeMetrics{}.bottleID);
+    auto& add = AddSliced(rotation, "AdView", {0.5f, 0.5f});
+    add.set_draw_mode(engine::SpriteDrawMode::Simple);
+    add.set_sprite(BottleLook::AddIconSprite());
+    engine::Object& click = root.create_child("ClickArea");
+    auto& clickRect = AddRect(click);
+    clickRect.set_anchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    auto& area = click.add_component<WaterBottleClickArea>();
+
+    auto& view = root.add_component<CtrWaterBottle>();
+    view.rectTrans = &rect;
+    view.rotationTrans = &rot;
+    view.animLayer = &waterRect;
+    view.animLayer_cg = &group;
+    view.waterMask = &mask;
+    view.waterBorder = &border;
+    view.waterBorder_back = &back;
+    view.waterBorder_light = &light;
+    view.waterBottle_bottom = &bottom;
+    view.bottleCap = &cap;
+    view.adView = &add.object();
+    view.clickAera = &area;
+    return view;
+}
+
+// --- Set-up
+
+void CtrWaterBottle::InitUI(WaterGamePlay& gamePlay, WaterEffectPool& effectPool,
+                            MoveAction onMovingStart, MoveAction onMovingEnd) {
+    gamePlay_ = &gamePlay;
+    effectPool_ = &effectPool;
+    onMovingStart_ = std::move(onMovingStart);
+    onMovingEnd_ = std::move(onMovingEnd);
+    waterLayers.reserve(8);
+    geometryList.reserve(8);
+    if (clickAera) {
+        BtnClick& click = InputManger::GetClick(clickAera->object());
+        click.onDown = [this](engine::Object&) { OnClickDown(); };
+    }
+}
+
+void CtrWaterBottle::StartGame(WaterGame& game, int bottleIndex, const BottleShapeMetrics& size,
+                               const BottleSpriteSet& sprites, engine::Vec2 anchorPos, float gap) {
+    // Whatever the previous level left running on this pooled view ends here.
+    ++generation_;
+    KillOwnTweens();
+    if (engine::Engine::has_current())
+        engine::Engine::current().timers().cancel_all(object());
+    ReleaseHeld();
+    game_ = &game;
+    index_ = bottleIndex;
+    bottleSize = size;
+    initAnchorPos = anchorPos;
+    baseLayer = bottleIndex * WaterGamePlay::kLayerBand;
+    borderLayer = baseLayer + WaterGamePlay::kLayerBand;
+    completeAniRunning_ = 0;
+    completionsPlayed_ = 0;
+    PouringInFrom = 0;
+    PouringInCount = 0;
+    risingLayerIndex = -1;
+    risingTargetHeight = 0;
+    winPending_ = false;
+    clickEnabled_ = true;
+    BottleData* d = data();
+    EnsureLayerViews(d ? d->max_capacity : 0);
+    ApplySkin(sprites);
+    SetupClickArea(gap);
+    RefreshAdBottleLook();
+    BuildLayerGeometry();
+    UpdateLayerBorders();
+    ResetAllColorAndMask();
+    ForceUpdataWaterPos();
+    rotationTrans->set_local_rotation(0);
+    rotationTrans->set_local_scale({1, 1, 1});
+    rectTrans->set_anchored_position(GetRealInitAnchorPos());
+    AniState = WaterBottleAniState::NoMoving;
+}
+
+void CtrWaterBottle::Retire() {
+    ++generation_;
+    KillOwnTweens();
+    if (engine::Engine::has_current())
+        engine::Engine::current().timers().cancel_all(object());
+    ReleaseHeld();
+    PouringInCount = 0;
+    PouringInFrom = 0;
+    completeAniRunning_ = 0;
+    risingLayerIndex = -1;
+    game_ = nullptr;
+    index_ = -1;
+    Show(false);
+}
+
+void CtrWaterBottle::Show(bool on) {
+    if (object().active_self() == on)
+        return;
+    object().set_active(on);
+    // Surfaces ignore placing while hidden; place them now they show.
+    if (on)
+        ForceUpdataWaterPos();
+}
+
+bool CtrWaterBottle::IsHiddenInDeliverLevel() const {
+    const BottleData* d = data();
+    return d && d->isPacked;
+}
+
+void CtrWaterBottle::RefreshClickable() {
+    const BottleData* d = data();
+    if (clickAera)
+        clickAera->set_raycast_target(clickEnabled_ && d && d->uncoverRemainingCount <= 0);
+}
+
+BottleData* CtrWaterBottle::data() const {
+    if (!game_ || index_ < 0 || index_ >= static_cast<int>(game_->Bottles.size()))
+        return nullptr;
+    return &game_->Bottles[static_cast<std::size_t>(index_)];
+}
+
+void CtrWaterBottle::on_destroy() {
+    ReleaseHeld();
+}
+
+// Input blocks and class-wide counts this view raised and whose lowering will not come
+// now (the view is restarted or goes away).
+void CtrWaterBottle::ReleaseHeld() {
+    for (; heldBlocks_ > 0; --heldBlocks_)
+        InputManger::SetBlock(*this, false, "");
+    PlayAddBottleAnimCount = std::max(0, PlayAddBottleAnimCount - heldAddAnims_);
+    heldAddAnims_ = 0;
+    PouringAndPlayCompleteCount = std::max(0, PouringAndPlayCompleteCount - heldWinCompletes_);
+    heldWinCompletes_ = 0;
+    if (CtrWaterFlow* flow = activeStream_.get())
+        ReleaseFlow(*flow);
+    activeStream_.reset();
+    ReleaseRisingEffect(false);
+}
+
+void CtrWaterBottle::ReleaseFlow(CtrWaterFlow& flow) {
+    if (effectPool_)
+        effectPool_->ReleaseFlow(flow);
+    else
+        flow.Hide();
+}
+
+void CtrWaterBottle::ReleaseRisingEffect(bool fade) {
+    CtrWaterRisingEffect* effect = risingEffect_.get();
+    risingEffect_.reset();
+    if (!effect)
+        return;
+    if (!fade || !effectPool_) {
+        if (effectPool_)
+            effectPool_->ReleaseRisingEffect(*effect);
+        else
+            effect->Show(false);
+        return;
+    }
+    engine::Handle<CtrWaterRisingEffect> h(*effect);
+    WaterEffectPool* pool = effectPool_;
+    effect->FadeOut([h, pool] {
+        if (CtrWaterRisingEffect* e = h.get())
+            pool->ReleaseRisingEffect(*e);
+    });
+}
+
+void CtrWaterBottle::Block(bool on) {
+    if (on) {
+        ++heldBlocks_;
+        InputManger::SetBlock(*this, true, "");
+    } else if (heldBlocks_ > 0) {
+        --heldBlocks_;
+        InputManger::SetBlock(*this, false, "");
+    }
+}
+
+std::function<void()> CtrWaterBottle::Guard(std::function<void()> action) {
+    return [self = engine::Handle<CtrWaterBottle>(this), gen = generation_,
+            action = std::move(action)] {
+        if (self && self->generation_ == gen && action)
+            action();
+    };
+}
+
+void CtrWaterBottle::After(double seconds, std::function<void()> action) {
+    engine::Engine::current().timers().after_seconds(object(), seconds, Guard(std::move(action)));
+}
+
+void CtrWaterBottle::KillOwnTweens() {
+    if (!engine::Tweens::has_current())
+        return;
+    auto& tweens = engine::Tweens::current();
+    if (rectTrans)
+        tweens.kill(rectTrans);
+    if (rotationTrans)
+        tweens.kill(rotationTrans);
+    if (waterBorder_light)
+        tweens.kill(waterBorder_light);
+    for (CtrWaterLayer& layer : waterLayers) {
+        if (CtrWaterElipseGroup* top = layer.top())
+            top->riseTween.kill();
+        if (CtrWater* body = layer.body())
+            body->bodyRiseTween.kill();
+    }
+    addGlowTween.kill();
+}
+
+void CtrWaterBottle::EnsureLayerViews(int count) {
+    for (CtrWaterLayer& layer : waterLayers)
+        layer.RefreshSurfaceSprites();
+    for (int i = static_cast<int>(waterLayers.size()); i < count; ++i) {
+        // The body is sized by scale later; it needs a real width to scale from.
+        const float width = std::max(bottleSize.borderSize.x * bottleSize.SizeScale, 1.0f);
+        waterLayers.push_back(CtrWaterLayer::Create(*this, animLayer->object(), i, width));
+        waterLayers.back().HideAll();
+    }
+}
+
+void CtrWaterBottle::ApplySkin(const BottleSpriteSet& sprites) {
+    const float s = bottleSize.SizeScale;
+    const engine::Vec2 size = bottleSize.borderSize * s;
+    bottle_pivot_right = true;
+    waterBorder->set_sprite(sprites.border);
+    waterBorder->set_size(size);
+    waterBorder_light->set_sprite(sprites.circle_front);
+    waterBorder_light->set_size(size);
+    waterBorder_light->object().set_active(false);
+    waterBorder_back->set_sprite(sprites.border_back);
+    waterBorder_back->set_size(size);
+    waterBottle_bottom->set_sprite(WithPivot(sprites.bottom, {0.5f, 0}));
+    waterBottle_bottom->set_size({size.x * 0.8f, bottleSize.bottom_start * s});
+    waterMask->set_sprite(sprites.mask);
+    waterMask->set_size(size * 0.96f);
+    clickAera->SetMaskSprite(sprites.mask);
+    bottleCap->SetSprites(sprites.cap, sprites.cap_front);
+    bottleCap->ApplyBottleSize(GeometrySize());
+    if (auto* adRect = engine::RectTransform::of(*adView))
+        adRect->set_local_scale({s, s, 1});
+    rectTrans->set_local_scale({1, 1, 1});
+    rectTrans->set_size_delta(size);
+    rotationTrans->set_size_delta(size);
+    animLayer->set_size_delta(size);
+    ApplySizeMetrics();
+}
+
+void CtrWaterBottle::ApplySizeMetrics() {
+    const float s = bottleSize.SizeScale;
+    SetPivot(bottleSize.pivot);
+    sizePivot = bottleSize.pivot;
+    Height_Rect = bottleSize.borderSize.y * s;
+    Width_Rect = bottleSize.borderSize.x * s;
+    Height_Calc = Height_Rect * sizePivot.y - s * bottleSize.bottom_start;
+    Width_Calc = Width_Rect * (2 * sizePivot.x - 1);
+}
+
+void CtrWaterBottle::SetPivot(engine::Vec2 pivot) {
+    rectTrans->set_pivot(pivot);
+    rotationTrans->set_pivot(pivot);
+    rotationTrans->set_anchors(pivot, pivot);
+    rotationTrans->set_anchored_position({0, 0});
+}
+
+void CtrWaterBottle::SetupClickArea(float gap) {
+    auto* rect = engine::RectTransform::of(clickAera->object());
+    const float extra = std::min(gap * WaterAniConst::GetLogicScale(), 0.38f * Width_Rect);
+    rect->set_anchored_position(GetRealAnchorPos_MidAnchorPosOffSet(sizePivot) * -1.0f);
+    rect->set_size_delta({Width_Rect + std::max(extra, 0.0f), 1.15f * Height_Rect});
+    const bool special = game_ && game_->IsPlayModeGroupB() && data() && data()->isLimitMoveable;
+    clickAera->SetIgnoreAlpha(special);
+}
+
+void CtrWaterBottle::RefreshAdBottleLook() {
+    const BottleData* d = data();
+    const bool extra = d && d->capacity < d->max_capacity;
+    isAdState = extra && d->capacity == 0;
+    adView->set_active(isAdState);
+    waterBorder_back->set_alpha(isAdState ? 0.4f : 1.0f);
+    if (isAdState && animLayer_cg)
+        animLayer_cg->set_alpha(1);
+}
+
+BottleSize CtrWaterBottle::GeometrySize() const {
+    BottleSize size;
+    size.bottleID = bottleSize.bottleID;
+    size.pivot = bottleSize.pivot;
+    size.borderSize = bottleSize.borderSize;
+    size.borderSize_back = bottleSize.borderSize;
+    size.bottom_start = bottleSize.bottom_start;
+    size.waterRate = bottleSize.waterRate;
+    size.capAnchorPos = bottleSize.capAnchorPos;
+    size.cap_over_bottle = bottleSize.cap_over_bottle;
+    size.SizeScale = bottleSize.SizeScale;
+    return size;
+}
+
+float CtrWaterBottle::GetWaterHeight_PerLayer() const {
+    return waterGeometry.GetWaterHeight_PerLayer();
+}
+
+// The water geometry of the bottle's size and capacity; the layers take their pour
+// angles and heights from it.
+void CtrWaterBottle::BuildLayerGeometry() {
+    const BottleData* d = data();
+    const int max = d ? d->max_capacity : 0;
+    waterGeometry.Setup(GeometrySize(), d ? d->capacity : 0, max, nullptr, false,
+                        bottle_pivot_right);
+    Height_Calc = waterGeometry.Height_Calc;
+    Width_Calc = waterGeometry.Width_Calc;
+    waterGeometry.BuildLayerGeometry(waterLayers);
+    geometryList.clear();
+    for (int i = 0; i < max && i < static_cast<int>(waterGeometry.geometryList.size()); ++i) {
+        const WaterGeometryData& g = waterGeometry.geometryList[static_cast<std::size_t>(i)];
+        LayerAngles a;
+        a.init_water_height = g.layerHeight;
+        a.isTPourOut = g.isUpper;
+        a.theta_T2Tri_Shape = g.fullAngle;
+        a.thetaPourOutStart = g.emptyAngle;
+        a.thetaPourOutOver = g.startAngle;
+        geometryList.push_back(a);
+    }
+}
+
+void CtrWaterBottle::SetLayers(int base, int border) {
+    waterMask->set_range(base, base + kMaskFront);
+    waterBottle_bottom->set_sorting_order(base);
+    waterBorder_back->set_sorting_order(base);
+    waterBorder->set_sorting_order(border);
+    waterBorder_light->set_sorting_order(border);
+    bottleCap->SetSortingOrders(bottleSize.cap_over_bottle ? border + 1 : border - 1, base);
+    if (auto* r = adView->get_component<engine::SpriteRenderer>())
+        r->set_sorting_order(border + 1);
+    const BottleData* d = data();
+    const int max = d ? d->max_capacity : 0;
+    for (int i = 0; i < static_cast<int>(waterLayers.size()); ++i) {
+        CtrWaterLayer& layer = waterLayers[static_cast<std::size_t>(i)];
+        if (i >= max) {
+            layer.HideAll();
+            continue;
+        }
+        layer.SetTopSortingOrder(base + max);
+        layer.SetBodySortingOrder(base + 1);
+        layer.SetBottomSortingOrder(base + 1 + i);
+    }
+    const int top = (d ? std::min(d->TotalColorCount(), max) : 0) - 1;
+    if (top >= 0 && top < static_cast<int>(waterLayers.size()))
+        waterLayers[static_cast<std::size_t>(top)].SetReflectionSortingOrder();
+}
+
+void CtrWaterBottle::UpdateLayerBorders() {
+    for (CtrWaterLayer& layer : waterLayers)
+        layer.SetBodySizeX(Width_Rect);
+    SetLayers(baseLayer, borderLayer);
+}
+
+void CtrWaterBottle::ApplyLayerColors(int count, bool updateCap) {
+    const BottleData* d = data();
+    if (!d) {
+        DebugTool::LogError(DebugTag::GamePlay,
+                            "data is null level:" +
+                                std::to_string(ModelHooks::UserProgress().GetCurrentMainLevel()));
+        return;
+    }
+    IWaterColors& colors = WaterHooks::Colors();
+    const int n = std::min(count, std::min(d->TotalColorCount(), d->max_capacity));
+    for (int i = 0; i < static_cast<int>(waterLayers.size()); ++i) {
+        CtrWaterLayer& layer = waterLayers[static_cast<std::size_t>(i)];
+        if (i >= n) {
+            layer.HideAll();
+            continue;
+        }
+        const bool hidden = (d->maskBit >> i) & 1;
+        const int colorId = d->colorList[static_cast<std::size_t>(i)];
+        if (hidden)
+            layer.SetColors(HiddenWaterColor(), HiddenWaterLightColor());
+        else
+            layer.SetColors(colors.GetColor(colorId), colors.GetLightColor(colorId));
+        layer.SetBodyVisible(true);
+        layer.SetBottomVisible(i > 0);
+        layer.SetTopVisible(i == n - 1);
+    }
+    bottleCap->SetCapImageVisible(true);
+    if (updateCap)
+        ShowCap(d->IsComplete());
+}
+
+void CtrWaterBottle::ResetAllColorAndMask() {
+    const BottleData* d = data();
+    ApplyLayerColors(d ? d->TotalColorCount() : 0, true);
+}
+
+// Every shape placed for the present tilt; a layer rising under a pour keeps its tween.
+void CtrWaterBottle::ForceUpdataWaterPos() {
+    const BottleData* d = data();
+    if (!d)
+        return;
+    const int count = risingLayerIndex >= 0 ? std::min(risingLayerIndex, d->capacity) : d->capacity;
+    waterGeometry.ForceUpdataWaterPos(WaterBottleGeometry::GetThetaForWater(TiltDegrees()),
+                                      waterLayers, count);
+}
+
+void CtrWaterBottle::late_update() {
+    if (enablePhysicsCalc)
+        ForceUpdataWaterPos();
+}
+
+void CtrWaterBottle::ShowCap(bool on) {
+    bottleCap->ShowAtOnce(on);
+    bottleCap->UpdateScale();
+}
+
+float CtrWaterBottle::GetRotationPivotX() const {
+    return bottle_pivot_right ? sizePivot.x : 1 - sizePivot.x;
+}
+
+void CtrWaterBottle::CalcWaterAnchorPosAndWidth(float angle, float height, float limit,
+                                                bool pourOut, float& pos, float& width,
+                                                float& ellipseHeight) {
+    waterGeometry.CalcWaterAnchorPosAndWidth(angle, height, limit, pourOut, pos, width,
+                                             ellipseHeight);
+}
+
+void CtrWaterBottle::GetMultipleRegion(float height, float limit, std::vector<float>& positions,
+                                       std::vector<float>& widths, std::vector<float>& heights) {
+    waterGeometry.GetMultipleRegion(height, limit, positions, widths, heights);
+}
+
+GamePlayMode CtrWaterBottle::GetPlayMode() const {
+    return game_ ? game_->PlayMode : GamePlayMode::Normal;
+}
+
+engine::Vec2 CtrWaterBottle::GetRealInitAnchorPos() const {
+    const engine::Vec2 pivot = rectTrans ? rectTrans->pivot() : sizePivot;
+    return initAnchorPos +
+           engine::Vec2{Width_Rect, Height_Rect} * (pivot - engine::Vec2{0.5f, 0.5f});
+}
+
+engine::Vec2 CtrWaterBottle::GetRealAnchorPos_MidAnchorPosOffSet(engine::Vec2 pivot) const {
+    return {(pivot.x - 0.5f) * Width_Rect, (pivot.y - 0.5f) * Height_Rect};
+}
+
+engine::Vec2 CtrWaterBottle::GetMidWorldPos() const {
+    const engine::Vec2 pivot = rectTrans->pivot();
+    return rectTrans->transform_point(
+        {(0.5f - pivot.x) * Width_Rect, (0.5f - pivot.y) * Height_Rect});
+}
+
+engine::Vec2 CtrWaterBottle::MouthWorldPos() const {
+    const engine::Vec3 p = rotationTrans->position();
+    return {p.x, p.y};
+}
+
+bool CtrWaterBottle::LayerShown(int slot) const {
+    if (slot < 0 || slot >= static_cast<int>(waterLayers.size()))
+        return false;
+    const CtrWater* body = waterLayers[static_cast<std::size_t>(slot)].body();
+    return body && body->object().active_self();
+}
+
+CtrWaterLayer* CtrWaterBottle::RisingLayer() {
+    if (risingLayerIndex < 0 || risingLayerIndex >= static_cast<int>(waterLayers.size()))
+        return nullptr;
+    return &waterLayers[static_cast<std::size_t>(risingLayerIndex)];
+}
+
+float CtrWaterBottle::DrawnWaterTop() const {
+    if (risingLayerIndex >= 0 && risingLayerIndex < static_cast<int>(waterLayers.size()))
+        if (const CtrWaterElipseGroup* top =
+                waterLayers[static_cast<std::size_t>(risingLayerIndex)].top())
+            return top->GetCurHeight();
+    float height = 0;
+    for (int i = 0; i < static_cast<int>(waterLayers.size()) && LayerShown(i); ++i)
+        height = waterLayers[static_cast<std::size_t>(i)].Init_WaterHeight();
+    return height;
+}
+
+int CtrWaterBottle::ShownLayerCount() const {
+    int n = 0;
+    for (int i = 0; i < static_cast<int>(waterLayers.size()); ++i)
+        n += LayerShown(i) ? 1 : 0;
+    return n;
+}
+
+bool CtrWaterBottle::CapShown() const {
+    return bottleCap && bottleCap->object().active_self();
+}
+
+bool CtrWaterBottle::BorderLightShown() const {
+    return waterBorder_light && waterBorder_light->object().active_self();
+}
+
+engine::Vec2 CtrWaterBottle::WaterTopWorldPos() const {
+    int slot = risingLayerIndex;
+    if (slot < 0)
+        slot = ShownLayerCount() - 1;
+    if (slot >= 0 && slot < static_cast<int>(waterLayers.size()))
+        return waterLayers[static_cast<std::size_t>(slot)].GetWaterTopWorldPos();
+    return animLayer->transform_point({0, waterGeometry.BaseY()});
+}
+
+bool CtrWaterBottle::CheckPourInFrom(const IGuideBottle& other) const {
+    const BottleData* source = other.GuideData();
+    const BottleData* target = data();
+    return game_ && source && target && game_->CanPour(*target, *source);
+}
+
+// --- Selection
+
+void CtrWaterBottle::OnClickDown() {
+    ++ClickCount;
+    if (!game_ || !gamePlay_ || !data())
+        return;
+    if (isAdState) {
+        gamePlay_->RequestAdBottle(*this);
+        return;
+    }
+    if (game_->IsWin || data()->IsComplete())
+        return;
+    CtrWaterBottle* selected = gamePlay_->CurCtrWaterTuber;
+    if (selected == this) {
+        if (!upDownLocked) {
+            WaterHooks::Audio().PlaySound(GameSounds::ClickTubeDown());
+            UnSelectSelfAni();
+            gamePlay_->CurCtrWaterTuber = nullptr;
+        }
+        return;
+    }
+    CtrWaterBottle* previous = nullptr;
+    if (selected) {
+        std::vector<PackData> packs;
+        std::optional<PourData> pour = game_->TryPour(selected->index_, index_, packs);
+        gamePlay_->AddToCollectData(packs);
+        if (pour) {
+            OnPouringIn.Invoke(*this);
+            ReceivePour(*selected, *pour);
+            selected->SetBorderLight(false);
+            gamePlay_->CurCtrWaterTuber = nullptr;
+            return;
+        }
+        if (upDownLocked)
+            return;
+        previous = selected;
+    } else {
+        if (upDownLocked)
+            return;
+        if (game_->IsFirstMainLevel())
+            ModelHooks::NewPlayerFunnel().LogStep(NewPlayerFunnelStep::Click_Level_1_Bottle1);
+    }
+    if (TrySelect(previous))
+        WaterHooks::Audio().PlaySound(GameSounds::ClickTubeUp());
+}
+
+bool CtrWaterBottle::TrySelect(CtrWaterBottle* previous) {
+    const BottleData* d = data();
+    if (PouringInCount > 0 || !d || d->IsComplete() || !d->IsCanPourOut())
+        return false;
+    if (previous)
+        previous->ForceSetSelected(false);
+    ForceSetSelected(true);
+    gamePlay_->CurCtrWaterTuber = this;
+    return true;
+}
+
+void CtrWaterBottle::UnSelectSelfAni() {
+    OnUnSelectSelf.Invoke(*this);
+    ForceSetSelected(false);
+}
+
+void CtrWaterBottle::ForceSetSelected(bool on) {
+    if (on)
+        OnSelect.Invoke(*this);
+    else
+        OnUnSelect.Invoke(*this);
+    auto& tweens = engine::Tweens::current();
+    tweens.kill(rectTrans);
+    tweens.kill(rotationTrans);
+    // The opening pop may have been cut short with the rotation's tweens.
+    rotationTrans->set_local_scale({1, 1, 1});
+    PlaySelectMove(on);
+    SetBorderLight(on);
+}
+
+void CtrWaterBottle::PlaySelectMove(bool on) {
+    engine::Vec2 target = GetRealInitAnchorPos();
+    if (on)
+        target.y += kLiftUnits * bottleSize.SizeScale;
+    AniState = on ? WaterBottleAniState::Select_Up : WaterBottleAniState::Select_Down;
+    engine::tween_anchored_position(*rectTrans, target, kSelectMoveSeconds)
+        .set_ease(engine::Ease::OutQuad)
+        .on_complete(Guard([this] { OnSelectMoveDone(); }));
+    engine::tween_local_rotation(*rotationTrans, 0, kSelectMoveSeconds);
+}
+
+void CtrWaterBottle::OnSelectMoveDone() {
+    if (PouringInCount == 0 && AniState != WaterBottleAniState::NoMoving) {
+        const BottleData* d = data();
+        ResetToIdle(d ? d->TotalColorCount() : 0, false);
+    }
+    UpdateLayerBorders();
+    AniState = WaterBottleAniState::NoMoving;
+}
+
+void CtrWaterBottle::SetBorderLight(bool on) {
+    engine::Object& light = waterBorder_light->object();
+    if (light.active_self() != on)
+        light.set_active(on);
+    if (on)
+        waterBorder_light->set_alpha(1);
+}
+
+void CtrWaterBottle::ResetToIdle(int count, bool hard) {
+    enablePhysicsCalc = false;
+    AniState = WaterBottleAniState::NoMoving;
+    SetPourPivot(false);
+    if (hard) {
+        auto& tweens = engine::Tweens::current();
+        tweens.kill(rotationTrans);
+        rotationTrans->set_local_rotation(0);
+        tweens.kill(rectTrans);
+        rectTrans->set_anchored_position(GetRealInitAnchorPos());
+    }
+    UpdateLayerBorders();
+    ApplyLayerColors(count, false);
+    ForceUpdataWaterPos();
+}
+
+void CtrWaterBottle::SetPourPivot(bool mirror) {
+    const float px = mirror ? 1 - sizePivot.x : sizePivot.x;
+    const engine::Vec2 old = rectTrans->pivot();
+    if (old.x != px) {
+        rectTrans->set_pivot({px, old.y});
+        engine::Vec2 pos = rectTrans->anchored_position();
+        pos.x += (px - old.x) * Width_Rect;
+        rectTrans->set_anchored_position(pos);
+        rotationTrans->set_pivot({px, old.y});
+        rotationTrans->set_anchors({px, old.y}, {px, old.y});
+        rotationTrans->set_anchored_position({0, 0});
+    }
+    bottle_pivot_right = !mirror;
+}
+
+// --- Pours
+
+void CtrWaterBottle::ReceivePour(CtrWaterBottle& source, const PourData& pour) {
+    const BottleData* d = data();
+    PourIn pin;
+    pin.isWin = game_->IsWin;
+    pin.complete = d && d->IsComplete();
+    ++PouringInFrom;
+    source.PourOutWaterAni(initAnchorPos, *this, pour, nullptr, nullptr,
+                           Guard([this, pin] { OnPourerBack(pin); }));
+}
+
+bool CtrWaterBottle::BeginPourOut(engine::Vec2 targetPos) {
+    clickEnabled_ = false;
+    RefreshClickable();
+    enablePhysicsCalc = true;
+    if (onMovingStart_)
+        onMovingStart_();
+    // A lift or way back still running would fight the pour's own tweens.
+    auto& tweens = engine::Tweens::current();
+    tweens.kill(rotationTrans);
+    tweens.kill(rectTrans);
+    AniState = WaterBottleAniState::Pouring;
+    const bool mirror = targetPos.x != 0 ? targetPos.x < 0 : initAnchorPos.x > 0;
+    SetPourPivot(mirror);
+    for (CtrWaterLayer& layer : waterLayers)
+        layer.SetBodySizeX(kPouringBodyWidth);
+    SetLayers(WaterGamePlay::CurMaxLayer, WaterGamePlay::CurMaxLayer + WaterGamePlay::kLayerBand);
+    WaterGamePlay::CurMaxLayer += WaterGamePlay::kLayerBand;
+    return mirror;
+}
+
+void CtrWaterBottle::PourOutWaterAni(engine::Vec2 targetPos, CtrWaterBottle& target,
+                                     const PourData& pour, MoveAction pourStartAction,
+                                     std::function<void(float)> pourEndAction,
+                                     MoveAction backEndAction) {
+    object().set_as_last_sibling();
+    if (target.risingLayerIndex < 0)
+        target.ResetToIdle(pour.targetCountBefore, true);
+    const BottleData* targetData = target.data();
+    const int targetDataTotalCount = targetData ? targetData->TotalColorCount() : 0;
+    const bool firstPouring =
+        target.BeginPourIn(targetDataTotalCount - pour.pourCount - 1, pour.pourColor);
+    const bool mirror = BeginPourOut(targetPos);
+    ForceUpdataWaterPos();
+
+    const BottleData* d = data();
+    const int n = (d ? d->TotalColorCount() : 0) - 1;
+    const int k = std::min(n + pour.pourCount, static_cast<int>(geometryList.size()) - 1);
+    float a0 = k >= 0 ? geometryList[static_cast<std::size_t>(k)].thetaPourOutStart : 0;
+    float over = n < 0 ? (geometryList.empty() ? 0 : geometryList[0].thetaPourOutOver)
+                       : geometryList[static_cast<std::size_t>(n)].thetaPourOutStart;
+    // The surface that reaches the mouth first shows its reflection.
+    if (k >= 0 && k < static_cast<int>(waterLayers.size()))
+        waterLayers[static_cast<std::size_t>(k)].SetReflectionSortingOrder();
+    if (!mirror) {
+        a0 = -a0;
+        over = -over;
+    }
+    const double rotateTime = WaterAniConst::GetRotateTime(pour.pourCount);
+    const engine::Vec2 q =
+        targetPos +
+        engine::Vec2{0, target.Height_Rect * 0.5f + kAboveTargetUnits * bottleSize.SizeScale};
+    const engine::Vec2 from = rectTrans->anchored_position();
+    const double moveTime = WaterAniConst::GetMoveDuration({from.x, from.y}, {q.x, q.y});
+
+    engine::tween_anchored_position(*rectTrans, q, moveTime).set_ease(engine::Ease::OutSine);
+    engine::Handle<CtrWaterBottle> targetHandle(target);
+    const std::uint64_t targetGen = target.generation_;
+    engine::tween_local_rotation(*rotationTrans, a0 / PI * DEG_180, moveTime)
+        .set_ease(engine::Ease::InSine)
+        .on_complete(Guard([this, targetHandle, targetGen, pour, over, rotateTime, firstPouring,
+                            targetDataTotalCount, pourStartAction, pourEndAction, backEndAction] {
+            CtrWaterBottle* t = targetHandle.get();
+            if (!t || t->generation_ != targetGen)
+                return;
+            CtrWaterFlow& stream = effectPool_->GetFlow();
+            activeStream_ = engine::Handle<CtrWaterFlow>(stream);
+            stream.widthScale = bottleSize.SizeScale;
+            stream.SetLayer(t->GetBorderLayer() - 2);
+            stream.SetColor(WaterHooks::Colors().GetLightColor(pour.pourColor));
+            const engine::Vec2 start = MouthWorldPos();
+            engine::Vec2 end = t->WaterTopWorldPos();
+            // A surface down at the bottom is met a little above it, where the water shows.
+            const float lift =
+                bottleSize.bottom_start * bottleSize.SizeScale *
+                (engine::Transform::of(object()) ? engine::Transform::of(object())->lossy_scale().y
+                                                 : 1.0f);
+            if (end.y < t->animLayer->transform_point({0, 0}).y + lift)
+                end.y += lift * 0.5f;
+            stream.ShowWaterFlow(
+                start, end,
+                [targetHandle] {
+                    CtrWaterBottle* tt = targetHandle.get();
+                    return tt ? tt->WaterTopWorldPos() : engine::Vec2{};
+                },
+                static_cast<float>(kStreamFallSeconds),
+                [targetHandle, targetGen, firstPouring, targetDataTotalCount,
+                 rotateTime](float fell) {
+                    CtrWaterBottle* tt = targetHandle.get();
+                    if (tt && tt->generation_ == targetGen)
+                        tt->PlayRise(firstPouring, targetDataTotalCount,
+                                     kExtraRisingSeconds + rotateTime - fell);
+                });
+            const BottleData* own = data();
+            PlayPourSound(own ? own->max_capacity : 0, pour.pourCount);
+            engine::tween_local_rotation(*rotationTrans, over / PI * DEG_180, rotateTime)
+                .set_ease(engine::Ease::OutSine)
+                .on_complete(Guard([this, t, pour, pourEndAction, backEndAction] {
+                    OnTiltEnd(*t, pour, pourEndAction, backEndAction);
+                }));
+            if (pourStartAction)
+                pourStartAction();
+        }));
+}
+
+void CtrWaterBottle::OnTiltEnd(CtrWaterBottle& /*target*/, const PourData& pour,
+                               std::function<void(float)> pourEndAction, MoveAction backEndAction) {
+    if (CtrWaterFlow* stream = activeStream_.get()) {
+        activeStream_.reset();
+        engine::Handle<CtrWaterFlow> h(*stream);
+        WaterEffectPool* pool = effectPool_;
+        stream->Retract(static_cast<float>(kStreamRetractSeconds), [h, pool] {
+            if (CtrWaterFlow* f = h.get()) {
+                if (pool)
+                    pool->ReleaseFlow(*f);
+                else
+                    f->Hide();
+            }
+        });
+    }
+    const int remaining = pour.sourceCountBefore - pour.pourCount;
+    HidePouredLayers(remaining, pour.pourCount);
+    EnableClickAfter(kBackSeconds);
+    After(kBackSeconds, [this, backEndAction] {
+        if (onMovingEnd_)
+            onMovingEnd_();
+        if (backEndAction)
+            backEndAction();
+    });
+    if (pourEndAction)
+        pourEndAction(static_cast<float>(kBackSeconds));
+    AniState = WaterBottleAniState::Backing;
+    engine::tween_anchored_position(*rectTrans, GetRealInitAnchorPos(), kBackSeconds)
+        .set_ease(engine::Ease::InQuad);
+    engine::tween_local_rotation(*rotationTrans, 0, kBackSeconds)
+        .set_ease(engine::Ease::Linear)
+        .on_complete(Guard([this] {
+            if (PouringInCount == 0) {
+                const BottleData* d = data();
+                ResetToIdle(d ? d->TotalColorCount() : 0, false);
+            }
+        }));
+}
+
+void CtrWaterBottle::HidePouredLayers(int remaining, int changeCount) {
+    for (int i = remaining; i < remaining + changeCount; ++i)
+        if (i >= 0 && i < static_cast<int>(waterLayers.size()))
+            waterLayers[static_cast<std::size_t>(i)].HideAll();
+    if (remaining >= 1 && remaining - 1 < static_cast<int>(waterLayers.size()))
+        waterLayers[static_cast<std::size_t>(remaining - 1)].SetTopVisible(true);
+}
+
+// Small, middle and large pours by the bottle's size, each class alternating its two sounds.
+void CtrWaterBottle::PlayPourSound(int maxCapacity, int changeCount) {
+    int sizeClass = 0;
+    if (maxCapacity > 4)
+        sizeClass = changeCount < 3 ? 0 : (changeCount <= 5 ? 1 : 2);
+    else
+        sizeClass = changeCount < 2 ? 0 : (changeCount == 2 ? 1 : 2);
+    const int alternate = pourSoundCounts_[sizeClass]++ % 2;
+    WaterHooks::Audio().PlaySound(GameSounds::PourShort(sizeClass * 2 + alternate));
+}
+
+void CtrWaterBottle::EnableClickAfter(double seconds) {
+    After(seconds - 0.045, [this] {
+        clickEnabled_ = true;
+        RefreshClickable();
+    });
+}
+
+bool CtrWaterBottle::BeginPourIn(int topIndexBefore, int colour) {
+    const bool first = PouringInCount == 0;
+    ++PouringInCount;
+    if (first && !waterLayers.empty()) {
+        const int i = std::min(topIndexBefore, static_cast<int>(waterLayers.size()) - 1);
+        if (i <= 0)
+            aniInitHeight = 0;
+        if (i < 0) {
+            CtrWaterLayer& layer = waterLayers[0];
+            layer.SetColorId(colour);
+            layer.ShowAll();
+            layer.SetTopHeightAndWidth(0, aniInitHeight, 1, false);
+            layer.SetBodySizeY(bottleSize.bottom_start * bottleSize.SizeScale);
+            layer.SetBodyHeightAndWidth(0, aniInitHeight);
+            layer.SetBottomHeightAndWidth(0, aniInitHeight, 1);
+            risingLayerIndex = 0;
+        } else if (i == 0) {
+            risingLayerIndex = 0;
+        } else {
+            aniInitHeight = waterLayers[static_cast<std::size_t>(i - 1)].Init_WaterHeight();
+            risingLayerIndex = i;
+        }
+        CtrWaterLayer& rising = waterLayers[static_cast<std::size_t>(risingLayerIndex)];
+        rising.SetTopVisible(true);
+        if (effectPool_) {
+            CtrWaterRisingEffect& effect = effectPool_->GetSmallRisingEffect();
+            risingEffect_ = engine::Handle<CtrWaterRisingEffect>(effect);
+            effect.SetParent(object());
+            effect.SetBaseScale(bottleSize.SizeScale);
+            effect.SetColor(colour);
+            effect.SetSortingOrders(GetBorderLayer() - 2, baseLayer + kMaskFront);
+            effect.SetWorldPos(rising.GetTopWorldPos());
+            effect.SetMaskScale({0, 0, 0});
+        }
+    }
+    if (CtrWaterLayer* rising = RisingLayer())
+        rising->SetReflectionSortingOrder();
+    return first;
+}
+
+void CtrWaterBottle::PlayRise(bool first, int countAfter, double seconds) {
+    CtrWaterLayer* rising = RisingLayer();
+    if (!rising)
+        return;
+    if (countAfter >= 1 && countAfter <= static_cast<int>(waterLayers.size()))
+        risingTargetHeight =
+            std::max(risingTargetHeight,
+                     waterLayers[static_cast<std::size_t>(countAfter - 1)].Init_WaterHeight());
+    CtrWaterRisingEffect* effect = risingEffect_.get();
+    if (first && effect) {
+        effect->Show(true);
+        effect->PlayAni();
+    }
+    const float s = static_cast<float>(std::max(seconds, 0.0));
+    After(std::max(seconds - kSwayLeadSeconds, 0.0), [this] {
+        if (CtrWaterLayer* layer = RisingLayer())
+            layer->PlayTopRotateAnim(0, 0.8f, false);
+    });
+    // A rise already running ends at once (its done runs) and this one takes over from
+    // where the surface is.
+    rising->TweenRise(effect, aniInitHeight, risingTargetHeight, s,
+                      Guard([this, countAfter] { OnRiseDone(countAfter); }));
+}
+
+void CtrWaterBottle::OnRiseDone(int countAfter) {
+    if (PouringInCount > 0)
+        --PouringInCount;
+    if (PouringInCount > 0)
+        return;
+    risingTargetHeight = 0;
+    ReleaseRisingEffect(true);
+    const int risen = risingLayerIndex;
+    const std::tuple<float, float, bool> sway =
+        RisingLayer() ? RisingLayer()->GetTopAnimState() : std::tuple<float, float, bool>{};
+    risingLayerIndex = -1;
+    // Drawn from the data, which holds every pour that ran in, whichever landed last.
+    const BottleData* d = data();
+    const int count = d ? d->TotalColorCount() : countAfter;
+    ApplyLayerColors(count, false);
+    ForceUpdataWaterPos();
+    const int topSlot = count - 1;
+    if (topSlot != risen && topSlot >= 0 && topSlot < static_cast<int>(waterLayers.size()) &&
+        std::get<2>(sway))
+        waterLayers[static_cast<std::size_t>(topSlot)].PlayTopRotateAnim(std::get<0>(sway),
+                                                                         std::get<1>(sway), false);
+    UpdateLayerBorders();
+}
+
+void CtrWaterBottle::OnPourerBack(const PourIn& pour) {
+    if (PouringInFrom > 0)
+        --PouringInFrom;
+    const BottleData* d = data();
+    // Only the pour that completed the bottle starts its completion; the end step of
+    // another pour into it leaves a running completion alone.
+    if (pour.complete && d && d->IsComplete() && completeAniRunning_ == 0) {
+        if (pour.isWin) {
+            Block(true);
+            ++PouringAndPlayCompleteCount;
+            ++heldWinCompletes_;
+        }
+        ++completeAniRunning_;
+        PlayCompleteAni(Guard([this, pour] { OnCompleteAniDone(pour); }));
+    }
+    CheckUIWin();
+}
+
+void CtrWaterBottle::OnCompleteAniDone(const PourIn& pour) {
+    if (completeAniRunning_ > 0)
+        --completeAniRunning_;
+    if (pour.isWin) {
+        Block(false);
+        if (heldWinCompletes_ > 0) {
+            --heldWinCompletes_;
+            PouringAndPlayCompleteCount = std::max(0, PouringAndPlayCompleteCount - 1);
+        }
+    }
+    const BottleData* d = data();
+    if (d && d->IsComplete() && game_->IsPlayModeGroupA())
+        gamePlay_->TryCollect(d->index, d->TopColor());
+}
+
+void CtrWaterBottle::PlayCompleteAni(std::function<void()> done) {
+    ++completionsPlayed_;
+    const BottleData* d = data();
+    const int top = d ? d->TopColor() : 0;
+    const engine::Color light = WaterHooks::Colors().GetLightColor(top);
+    bottleCap->SetCapImageVisible(true);
+    WaterGamePlay::SetCurMovingCountEffect(WaterGamePlay::CurMovingCountEffect + 1);
+    WaterGamePlay::CurMaxLayerEffect += WaterGamePlay::kLayerBand;
+    IGameAudio& audio = WaterHooks::Audio();
+    After(kCapSoundSeconds, [] { WaterHooks::Audio().PlaySound(GameSounds::CapAppear()); });
+    audio.Vibrate(VibrateStrength::Medium);
+    bottleCap->PlayCapAnim(
+        light, Guard([this] {
+            WaterGamePlay::SetCurMovingCountEffect(WaterGamePlay::CurMovingCountEffect - 1);
+            UpdateLayerBorders();
+        }));
+    for (double at : {kSecondVibrateSeconds, kThirdVibrateSeconds})
+        After(at, [] { WaterHooks::Audio().Vibrate(VibrateStrength::Medium); });
+    audio.PlaySound(GameSounds::TubeComplete());
+    gamePlay_->PlaySingleCompleteEffect(*this, std::move(done));
+}
+
+void CtrWaterBottle::CheckUIWin() {
+    if (WaterGamePlay::CurMovingCount != 0 || !game_)
+        return;
+    if (game_->IsWin) {
+        if (winPending_ || game_->IsPlayModeGroupA())
+            return;
+        winPending_ = true;
+        Block(true);
+        After(kWinHandOverSeconds, [this] {
+            Block(false);
+            gamePlay_->OnGameWinUI();
+        });
+        return;
+    }
+    if (game_->GetOrComputeDeadEndFlag(false))
+        gamePlay_->ShowDeadState();
+}
+
+// --- Undo, add and open
+
+void CtrWaterBottle::OnUndoFinish() {
+    gamePlay_->AddToCollectData(game_->CollectPackData());
+    ++completeAniRunning_;
+    PlayCompleteAni(Guard([this] {
+        if (completeAniRunning_ > 0)
+            --completeAniRunning_;
+        const BottleData* d = data();
+        if (d && d->IsComplete() && game_->IsPlayModeGroupA())
+            gamePlay_->TryCollect(d->index, d->TopColor());
+    }));
+    CheckUIWin();
+}
+
+void CtrWaterBottle::PlayAddBottleAni() {
+    isAdState = false;
+    rectTrans->set_anchored_position(GetRealInitAnchorPos());
+    AniState = WaterBottleAniState::NoMoving;
+    addGlowTween.kill();
+    adView->set_active(false);
+    ++PlayAddBottleAnimCount;
+    ++heldAddAnims_;
+    Block(true);
+    const double t = kAddGlowSeconds;
+    engine::Engine::current().timers().after_frames(
+        object(), 1, Guard([this, t] {
+            waterBorder_light->object().set_active(true);
+            addGlowTween = engine::Tweens::current()
+                               .from_to<float>(0.0f, 1.0f, t,
+                                               [this](float v) {
+                                                   waterBorder_light->set_alpha(std::sin(v * PI));
+                                               })
+                               .set_ease(engine::Ease::Linear)
+                               .set_link(*this)
+                               .on_complete(Guard([this] {
+                                   waterBorder_light->object().set_active(false);
+                                   RebuildFromData();
+                                   Block(false);
+                               }));
+            After(t + 1, [this] {
+                if (heldAddAnims_ > 0) {
+                    --heldAddAnims_;
+                    PlayAddBottleAnimCount = std::max(0, PlayAddBottleAnimCount - 1);
+                }
+            });
+        }));
+}
+
+void CtrWaterBottle::RebuildFromData() {
+    const BottleData* d = data();
+    EnsureLayerViews(d ? d->max_capacity : 0);
+    ApplySizeMetrics();
+    RefreshAdBottleLook();
+    BuildLayerGeometry();
+    UpdateLayerBorders();
+    ResetAllColorAndMask();
+    PouringInCount = 0;
+    ForceUpdataWaterPos();
+    rectTrans->set_anchored_position(GetRealInitAnchorPos());
+    AniState = WaterBottleAniState::NoMoving;
+    RefreshClickable();
+}
+
+void CtrWaterBottle::PrepareForOpenAni() {
+    RefreshAdBottleLook();
+    engine::Tweens::current().kill(rectTrans);
+    rotationTrans->set_local_scale({0, 0, 1});
+}
+
+void CtrWaterBottle::PlayOpenAni(float seconds) {
+    rotationTrans->set_local_scale({0.6f, 0.6f, 1});
+    engine::tween_local_scale(*rotationTrans, 1.0f, std::max(seconds * 0.5f, 0.05f))
+        .set_ease(engine::Ease::OutBack);
+}
+
+}  // namespace game

@@ -1,0 +1,150 @@
+#pragma once
+// The play controller: the mid end between the water game (the puzzle model) and the
+// screen. It builds and pools the bottle views, starts a level on them, keeps the
+// selected bottle and the class-wide counters of moving bottles and drawing bands,
+// performs undo on model and views, and runs the board's opening slide. Taps are handled
+// by the bottle views, which use the controller's selection and call the model's pour.
+//
+// It lives on a scene object under the play page and owns the board's objects below it:
+// a view never outlives its controller. The page calls it through IGamePlay.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/rect_transform.h"
+#include "engine/timers.h"
+#include "engine/tween.h"
+#include "play/bottle_look.h"
+#include "play/water_effect_pool.h"
+#include "puzzle/bag_data.h"
+#include "puzzle/water_game.h"
+
+namespace game {
+
+class CtrWaterBottle;
+
+class IGamePlay {
+public:
+    virtual ~IGamePlay() = default;
+    virtual void ShowGuidePanel(bool show) = 0;
+    virtual void RefreshBottleState() = 0;
+    virtual void ChangeLayer(int order) = 0;
+    virtual void OnPageCovered() = 0;
+    virtual bool CheckIsPlayOpenAni() const = 0;
+    virtual void PlayAddBottleAni(int index) = 0;
+    virtual bool TryUndo() = 0;
+    virtual void StartGame(WaterGame& game) = 0;
+    virtual void PrepareForOpenAni() = 0;
+    virtual bool CheckGuideLogic(const WaterGame& game, bool& showGuide, bool& flag) = 0;
+    virtual void StartOpenAni(std::function<void()> onEnd) = 0;
+    virtual void GuideHand() = 0;
+    virtual void SetHasADState() = 0;
+    virtual void SetNoADState() = 0;
+    virtual int GetCurMovingCount() const = 0;
+    virtual void DoUpdate() = 0;
+};
+
+// What the controller asks of the page above it.
+struct GamePlayPage {
+    // The win animation has ended: run the win sequence.
+    std::function<void()> OnGameWinAfterAni;
+    // The add-bottle request for a tapped closed extra bottle (its board index).
+    std::function<void(int index)> TryAddBottle;
+    // A pour left no useful move: the tool buttons play their dead-state animation.
+    std::function<void()> ShowDeadState;
+    std::function<void()> RefreshTopUI;
+};
+
+class WaterGamePlay : public engine::Component, public IGamePlay {
+public:
+    static constexpr int kBottlePoolSize = 16;
+    static constexpr int kLayerBand = 26;
+    static constexpr int kBaseMaxLayer = 650;
+    static constexpr int kBaseMaxLayerEffect = 26;
+    static constexpr float kOpenSlideFrom = 1500;
+    static constexpr double kOpenSlideSeconds = 0.45;
+
+    // --- Class-wide counters shared by all bottle views
+    static int CurMovingCount;
+    static int CurMaxLayer;
+    static int CurMovingCountEffect;
+    static int CurMaxLayerEffect;
+    // Setting a count back to 0 frees its drawing bands.
+    static void SetCurMovingCount(int count);
+    static void SetCurMovingCountEffect(int count);
+    static void ResetStatics();
+
+    // Builds the board's parents under this object and remembers the page.
+    void Init(GamePlayPage page);
+
+    // --- IGamePlay
+    void ShowGuidePanel(bool) override {}
+    void RefreshBottleState() override;
+    void ChangeLayer(int order) override;
+    void OnPageCovered() override {}
+    bool CheckIsPlayOpenAni() const override { return isPlayingOpenAni; }
+    void PlayAddBottleAni(int index) override;
+    bool TryUndo() override;
+    void StartGame(WaterGame& game) override;
+    void PrepareForOpenAni() override;
+    bool CheckGuideLogic(const WaterGame& game, bool& showGuide, bool& flag) override;
+    void StartOpenAni(std::function<void()> onEnd) override;
+    void GuideHand() override {}
+    void SetHasADState() override;
+    void SetNoADState() override;
+    int GetCurMovingCount() const override { return CurMovingCount; }
+    void DoUpdate() override {}
+
+    // --- Used by the bottle views
+    CtrWaterBottle* CurCtrWaterTuber = nullptr;
+    std::vector<CtrWaterBottle*> bottleList;
+    void OnBottleMoveStart() { SetCurMovingCount(CurMovingCount + 1); }
+    void OnBottleMoveEnd() { SetCurMovingCount(CurMovingCount - 1); }
+    void AddToCollectData(const std::vector<PackData>& packs);
+    void TryCollect(int bottleIndex, int colour);
+    void OnGameWinUI();
+    void ShowDeadState();
+    void RequestAdBottle(CtrWaterBottle& view);
+    // Plays the completion burst on the bottle; `done` after 1.4 s.
+    void PlaySingleCompleteEffect(CtrWaterBottle& view, std::function<void()> done);
+    engine::RectTransform* EffectParent() const { return waterMoveParent; }
+    WaterGame* BoundGame() const { return game_; }
+
+    // The live views of the level, by board index.
+    int ActiveBottleCount() const { return activeCount_; }
+    CtrWaterBottle* Bottle(int index) const;
+    WaterEffectPool& EffectPool() { return *effectPool_; }
+    engine::RectTransform* BottlesParent = nullptr;
+    // Times the win sequence was handed to the page in this level.
+    int WinHandOvers() const { return winHandOvers_; }
+
+    std::unique_ptr<engine::Component> clone() const override { return nullptr; }
+
+private:
+    CtrWaterBottle& TakeView(int index);
+
+    struct StandardLook {
+        BottleShapeMetrics size;
+        BottleSpriteSet sprites;
+    };
+
+    GamePlayPage page_;
+    std::unique_ptr<StandardLook> standardLook_;
+    WaterGame* game_ = nullptr;
+    engine::RectTransform* boardRoot_ = nullptr;
+    engine::RectTransform* waterMoveParent = nullptr;
+    engine::RectTransform* waterFlowParent = nullptr;
+    std::unique_ptr<WaterEffectPool> effectPool_;
+    int activeCount_ = 0;
+    bool isPlayingOpenAni = false;
+    engine::TimerHandle openTimer_;
+    engine::Tween openTween_;
+    int winHandOvers_ = 0;
+    int sortingOrder_ = 5;
+};
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+// What the water views need of the meta game: the colour of each colour id and the
+// game's sound and vibration gate. The meta game registers both at start-up; until then
+// colours come from a fixed fallback palette and every sound is silent.
+
+#include <memory>
+
+#include "engine/math2d.h"
+#include "framework/audio_assets.h"
+
+namespace game {
+
+class IWaterColors {
+public:
+    virtual ~IWaterColors() = default;
+    virtual engine::Color GetColor(int colorId) = 0;
+    virtual engine::Color GetLightColor(int colorId) = 0;
+};
+
+enum class VibrateStrength { Heavy = 0, Light = 1, Medium = 2, Rigid = 3, Soft = 4 };
+
+class IGameAudio {
+public:
+    virtual ~IGameAudio() = default;
+    // Plays only while sounds are on.
+    virtual void PlaySound(const AudioAddress& address) = 0;
+    // Vibrates only while vibration is on.
+    virtual void Vibrate(VibrateStrength strength) = 0;
+};
+
+class WaterHooks {
+public:
+    static IWaterColors& Colors();
+    static IGameAudio& Audio();
+    // Take ownership; null brings the default back.
+    static void SetColors(std::unique_ptr<IWaterColors> colors);
+    static void SetAudio(std::unique_ptr<IGameAudio> audio);
+};
+
+// The game's sound addresses (the local sound bundles).
+struct GameSounds {
+    static const AudioAddress& PourShort(int index);  // 0..5: 1a, 1b, 2a, 2b, 3a, 3b
+    static const AudioAddress& ClickTubeUp();
+    static const AudioAddress& ClickTubeDown();
+    static const AudioAddress& CapAppear();
+    static const AudioAddress& TubeComplete();
+    static const AudioAddress& GameOpen();
+    static const AudioAddress& UIClick();
+    static const AudioAddress& Win();
+    static const AudioAddress& BGM();
+};
+
+}  // namespace game

@@ -1,0 +1,639 @@
+// The play board driven through the whole game offscreen, by taps on the bottles' hit
+// areas, on the fixed-step clock.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/time.h"
+#include "framework/input_manager.h"
+#include "framework/save_tool.h"
+#include "play/ctr_water_bottle.h"
+#include "play/ctr_water_flow.h"
+#include "play/play_board_page.h"
+#include "play/water_effect_pool.h"
+#include "play/water_game_play.h"
+#include "play/water_hooks.h"
+#include "puzzle/puzzle_modules.h"
+#include "puzzle/water_ani_const.h"
+#include "puzzle/water_game_module.h"
+#include "support/game_harness.h"
+#include "support/offscreen.h"
+
+namespace {
+
+using game::CtrWaterBottle;
+using game::WaterGamePlay;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class PlayBoardTest : public testing::Test {
+public:
+    void SetUp() override {
+        if (!h_.game())
+            GTEST_SKIP() << "no offscreen window here";
+        page_ = game::PlayBoardPage::Current();
+        ASSERT_NE(page_, nullptr);
+        ASSERT_NE(page_->Game(), nullptr);
+        Wait(1.0);  // the opening slide
+    }
+
+    game::WaterGame& Game() { return *page_->Game(); }
+    WaterGamePlay& Play() { return page_->Controller(); }
+    CtrWaterBottle& View(int i) {
+        CtrWaterBottle* view = Play().Bottle(i);
+        EXPECT_NE(view, nullptr) << i;
+        return *view;
+    }
+    double Now() { return h_.engine().time().time(); }
+    void Frames(int n) { h_.engine().advance_frames(n, kFrame); }
+    void Wait(double seconds) { Frames(static_cast<int>(std::ceil(seconds / kFrame))); }
+
+    // A press on the bottle's hit area, handled in the next frame.
+    void Tap(int i) {
+        std::optional<engine::Vec2> p = engine::Input::screen_point_of(View(i).clickAera->object());
+        ASSERT_TRUE(p.has_value()) << i;
+        h_.input().tap(*p);
+        Frames(1);
+    }
+    void TapObject(const char* name) {
+        engine::Object* o = page_->object().find(name);
+        ASSERT_NE(o, nullptr) << name;
+        std::optional<engine::Vec2> p = engine::Input::screen_point_of(*o);
+        ASSERT_TRUE(p.has_value()) << name;
+        h_.input().tap(*p);
+        Frames(1);
+    }
+    // Lifts `from`, waits for the lift, then taps `to`.
+    void Pour(int from, int to) {
+        Tap(from);
+        Wait(0.1);
+        Tap(to);
+    }
+    bool Settled() {
+        if (WaterGamePlay::CurMovingCount != 0)
+            return false;
+        for (int i = 0; i < Play().ActiveBottleCount(); ++i)
+            if (View(i).PouringInCount > 0 || View(i).IsBusyReceiving())
+                return false;
+        return true;
+    }
+    void Settle() {
+        for (int i = 0; i < 600 && !Settled(); ++i)
+            Frames(1);
+        Wait(0.3);
+    }
+
+    // Replaces the level's bottles (capacity 4 each) and restarts the views on them.
+    void SetBoard(const std::vector<std::vector<int>>& bottles) {
+        game::WaterGame& g = Game();
+        g.Bottles.clear();
+        for (std::size_t i = 0; i < bottles.size(); ++i)
+            g.Bottles.emplace_back(static_cast<int>(i), 0, 4, 4, bottles[i], false,
+                                   std::vector<int>{}, -1, false);
+        g.OpStack.Clear();
+        g.Stats.moveWaterStep = 0;
+        g.IsWin = false;
+        g.IsNoMoves = false;
+        Play().RefreshBottleState();
+        Frames(2);
+    }
+    int Selected() {
+        CtrWaterBottle* s = Play().CurCtrWaterTuber;
+        return s && s->data() ? s->data()->index : -1;
+    }
+    float Unit(int i) { return View(i).GetWaterHeight_PerLayer(); }
+
+    testing_support::GameHarness h_;
+    game::PlayBoardPage* page_ = nullptr;
+};
+
+// Depth-first search for a winning list of pours under the model's pour rule.
+using Move = std::pair<int, int>;
+bool Solve(std::vector<game::BottleData>& bottles, std::vector<Move>& moves,
+           std::set<std::string>& seen) {
+    auto won = [&] {
+        for (const auto& b : bottles)
+            if (!b.IsEmpty() && !b.IsComplete())
+                return false;
+        return true;
+    };
+    if (won())
+        return true;
+    std::string key;
+    for (const auto& b : bottles)
+        key += b.ToString() + "|";
+    if (!seen.insert(key).second || moves.size() > 200)
+        return false;
+    game::WaterGame rules;
+    for (std::size_t s = 0; s < bottles.size(); ++s)
+        for (std::size_t t = 0; t < bottles.size(); ++t) {
+            if (s == t || !rules.CanPour(bottles[t], bottles[s]))
+                continue;
+            const std::vector<game::BottleData> before = bottles;
+            const int n = std::min(bottles[s].MovableTopCount(), bottles[t].EmptyCount());
+            if (n <= 0 || !bottles[t].PourFrom(bottles[s], n))
+                continue;
+            moves.emplace_back(static_cast<int>(s), static_cast<int>(t));
+            if (Solve(bottles, moves, seen))
+                return true;
+            moves.pop_back();
+            bottles = before;
+        }
+    return false;
+}
+
+TEST_F(PlayBoardTest, LevelIsWonByTapsAndTheNextLevelStarts) {
+    const int level = Game().ExtraInfo.main_level;
+    std::vector<game::BottleData> bottles = Game().Bottles;
+    std::vector<Move> moves;
+    std::set<std::string> seen;
+    ASSERT_TRUE(Solve(bottles, moves, seen));
+    ASSERT_FALSE(moves.empty());
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const int steps = Game().Stats.moveWaterStep;
+        Pour(moves[i].first, moves[i].second);
+        ASSERT_EQ(Game().Stats.moveWaterStep, steps + 1) << "move " << i;
+        Settle();
+    }
+    Wait(CtrWaterBottle::kWinHandOverSeconds + 0.2);
+    EXPECT_EQ(page_->LevelsWon(), 1);
+    EXPECT_FALSE(game::InputManger::IsBlocked());
+    EXPECT_EQ(Game().ExtraInfo.main_level, level + 1);
+    EXPECT_FALSE(Game().IsWin);
+    EXPECT_EQ(game::SaveTool::GetString("play_main_level"), std::to_string(level + 1));
+    Wait(2);
+    EXPECT_EQ(Play().ActiveBottleCount(), static_cast<int>(Game().Bottles.size()));
+}
+
+TEST_F(PlayBoardTest, PourTimingsHold) {
+    // Two units of colour 1 go from bottle 0 onto bottle 1.
+    SetBoard({{0, 1, 1}, {2, 1}, {2, 0}, {}});
+    CtrWaterBottle& source = View(0);
+    CtrWaterBottle& target = View(1);
+    Tap(0);
+    Wait(0.2);
+    const float u = Unit(1);
+    const float startTop = target.DrawnWaterTop();
+    ASSERT_NEAR(startTop, 2 * u, 0.01f);
+    Tap(1);
+    const double t0 = Now();
+    const engine::Vec2 q =
+        target.initAnchorPos +
+        engine::Vec2{0, target.Height_Rect * 0.5f +
+                            CtrWaterBottle::kAboveTargetUnits * source.GetBottleSize().SizeScale};
+    // The move starts from the lifted position, with the pouring corner as the pivot.
+    const engine::Vec2 from = source.rectTrans->anchored_position();
+    const double move = game::WaterAniConst::GetMoveDuration({from.x, from.y}, {q.x, q.y});
+    const double tilt = game::WaterAniConst::GetRotateTime(2);
+    // A target left of the centre line is served from the mirrored corner, turning
+    // counter-clockwise; the tilt ends where the one remaining unit would reach the mouth.
+    const float sign = target.initAnchorPos.x < 0 ? 1.0f : -1.0f;
+    const float overDegrees = sign * source.Geometry()[0].thetaPourOutStart / CtrWaterBottle::PI *
+                              CtrWaterBottle::DEG_180;
+    std::optional<double> arrived, tilted, riseStart, riseEnd;
+    float midRise = -1;
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        const double t = Now() - t0;
+        const engine::Vec2 p = source.rectTrans->anchored_position();
+        if (!arrived && (p - q).length() < 0.5f)
+            arrived = t;
+        if (!tilted && std::abs(source.TiltDegrees() - overDegrees) < 0.05f)
+            tilted = t;
+        const float top = target.DrawnWaterTop();
+        if (!riseStart && top > startTop + 0.01f)
+            riseStart = t;
+        if (riseStart && !riseEnd && midRise < 0 && t > *riseStart + 0.15)
+            midRise = top;
+        if (!riseEnd && top >= 4 * u - 0.01f)
+            riseEnd = t;
+    }
+    constexpr double kSlack = 3 * kFrame;
+    ASSERT_TRUE(arrived && tilted && riseStart && riseEnd);
+    EXPECT_NEAR(*arrived, move, kSlack);
+    EXPECT_NEAR(*tilted, move + tilt, kSlack);
+    EXPECT_NEAR(*riseStart, move + CtrWaterBottle::kStreamFallSeconds, kSlack);
+    EXPECT_NEAR(*riseEnd, move + tilt + CtrWaterBottle::kExtraRisingSeconds, kSlack);
+    // The surface climbs with the stream, not in one step.
+    EXPECT_GT(midRise, startTop + 0.05f * u);
+    EXPECT_LT(midRise, 4 * u - 0.05f * u);
+    Settle();
+    EXPECT_EQ(source.ShownLayerCount(), 1);
+    EXPECT_EQ(target.ShownLayerCount(), 4);
+    EXPECT_EQ(source.TiltDegrees(), 0);
+    EXPECT_EQ(WaterGamePlay::CurMaxLayer, WaterGamePlay::kBaseMaxLayer);
+}
+
+TEST_F(PlayBoardTest, TwoPoursIntoOneTargetCompleteItOnce) {
+    // Bottle 1 gets three units from 0 and then its last unit from 2, which completes it;
+    // the shorter second pour ends first.
+    SetBoard({{1, 0, 0, 0}, {}, {2, 2, 2, 0}});
+    CtrWaterBottle& target = View(1);
+    Pour(0, 1);
+    Frames(2);
+    Pour(2, 1);
+    EXPECT_EQ(target.PouringInFrom, 2);
+    // Each moving bottle draws in its own band above the idle ones.
+    EXPECT_EQ(View(0).GetBorderLayer(), WaterGamePlay::kBaseMaxLayer + WaterGamePlay::kLayerBand);
+    EXPECT_EQ(View(2).GetBorderLayer(),
+              WaterGamePlay::kBaseMaxLayer + 2 * WaterGamePlay::kLayerBand);
+    ASSERT_TRUE(Game().Bottles[1].IsComplete());
+    bool flagAfterBothEnds = false;
+    bool seenOneEnd = false;
+    for (int i = 0; i < 120 && target.PouringInFrom > 0; ++i) {
+        Frames(1);
+        if (target.PouringInFrom == 1 && !seenOneEnd) {
+            seenOneEnd = true;
+            // The completing pour has ended first and its completion plays.
+            EXPECT_TRUE(target.PlayingCompleteAni());
+        }
+    }
+    ASSERT_TRUE(seenOneEnd);
+    flagAfterBothEnds = target.PlayingCompleteAni();
+    EXPECT_TRUE(flagAfterBothEnds) << "the other pour's end cleared the running completion";
+    EXPECT_TRUE(target.IsBusyReceiving());
+    Settle();
+    Wait(1.5);
+    EXPECT_EQ(target.CompletionsPlayed(), 1);
+    EXPECT_FALSE(target.PlayingCompleteAni());
+    EXPECT_TRUE(target.CapShown());
+    EXPECT_EQ(target.ShownLayerCount(), 4);
+    EXPECT_EQ(WaterGamePlay::CurMovingCountEffect, 0);
+}
+
+TEST_F(PlayBoardTest, UndoPutsBothBottlesBack) {
+    SetBoard({{1, 0, 0}, {0, 0}, {1, 1, 1}, {}});
+    Pour(0, 1);
+    Settle();
+    ASSERT_TRUE(Game().Bottles[1].IsComplete());
+    EXPECT_TRUE(View(1).CapShown());
+    TapObject("UndoButton");
+    EXPECT_EQ(Game().Bottles[0].TotalColorCount(), 3);
+    EXPECT_EQ(View(0).ShownLayerCount(), 3);
+    EXPECT_EQ(View(1).ShownLayerCount(), 2);
+    EXPECT_FALSE(View(1).CapShown());
+    EXPECT_TRUE(Game().OpStack.opSaveStrList.empty());
+    EXPECT_FALSE(page_->Undo());  // nothing left to undo
+    // The board plays on from the undone state.
+    Pour(0, 1);
+    EXPECT_EQ(Game().Stats.moveWaterStep, 2);
+    Settle();
+    EXPECT_TRUE(View(1).CapShown());
+}
+
+TEST_F(PlayBoardTest, UndoThatLeavesTheSourceCompleteReplaysItsCompletion) {
+    SetBoard({{2, 2, 2, 2}, {1, 1, 1}, {0, 0, 0}, {}});
+    // Only a bottle that may not complete can pour out of a full single colour; the undo
+    // then finds it complete.
+    Game().Bottles[0].SetCanComplete(false);
+    Pour(0, 3);
+    Settle();
+    Game().Bottles[0].SetCanComplete(true);
+    ASSERT_EQ(View(0).CompletionsPlayed(), 0);
+    ASSERT_TRUE(page_->Undo());
+    EXPECT_TRUE(Game().Bottles[0].IsComplete());
+    EXPECT_TRUE(View(0).PlayingCompleteAni());
+    EXPECT_EQ(View(3).ShownLayerCount(), 0);
+    Wait(1.6);
+    EXPECT_EQ(View(0).CompletionsPlayed(), 1);
+    EXPECT_TRUE(View(0).CapShown());
+    EXPECT_FALSE(View(0).PlayingCompleteAni());
+}
+
+TEST_F(PlayBoardTest, RestartDuringAPourLeavesNothingRunning) {
+    const std::vector<game::BottleData> start = Game().Bottles;
+    std::vector<game::BottleData> bottles = start;
+    std::vector<Move> moves;
+    std::set<std::string> seen;
+    ASSERT_TRUE(Solve(bottles, moves, seen));
+    const auto [from, to] = moves.front();
+    Pour(from, to);
+    ASSERT_EQ(Game().Stats.moveWaterStep, 1);
+    Frames(20);  // mid-flight
+    ASSERT_GT(WaterGamePlay::CurMovingCount, 0);
+    TapObject("RestartButton");
+    Wait(2);
+    EXPECT_EQ(WaterGamePlay::CurMovingCount, 0);
+    EXPECT_FALSE(game::InputManger::IsBlocked());
+    EXPECT_EQ(Game().Stats.moveWaterStep, 0);
+    EXPECT_EQ(Game().Stats.restart_times, 1);
+    ASSERT_EQ(Game().Bottles.size(), start.size());
+    for (int i = 0; i < Play().ActiveBottleCount(); ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        EXPECT_EQ(Game().Bottles[k].colorList, start[k].colorList) << i;
+        EXPECT_EQ(View(i).ShownLayerCount(), start[k].TotalColorCount()) << i;
+        EXPECT_EQ(View(i).PouringInCount, 0) << i;
+        EXPECT_EQ(View(i).TiltDegrees(), 0) << i;
+        EXPECT_EQ(View(i).HeldBlocks(), 0) << i;
+    }
+    // Restarted on its way back, the source's earlier end steps never run: they would
+    // count down a new pour that is still moving.
+    Pour(from, to);
+    Wait(game::WaterAniConst::GetRotateTime(
+             Game().Bottles[static_cast<std::size_t>(to)].TopColorCount()) +
+         0.3);
+    ASSERT_EQ(View(from).AniState, game::WaterBottleAniState::Backing);
+    TapObject("RestartButton");
+    Pour(from, to);
+    ASSERT_EQ(WaterGamePlay::CurMovingCount, 1);
+    Wait(0.25);
+    EXPECT_EQ(WaterGamePlay::CurMovingCount, 1);
+    EXPECT_GT(WaterGamePlay::CurMaxLayer, WaterGamePlay::kBaseMaxLayer);
+    Settle();
+    EXPECT_EQ(Game().Stats.moveWaterStep, 1);
+    EXPECT_EQ(View(to).ShownLayerCount(),
+              Game().Bottles[static_cast<std::size_t>(to)].TotalColorCount());
+    EXPECT_EQ(View(from).ShownLayerCount(),
+              Game().Bottles[static_cast<std::size_t>(from)].TotalColorCount());
+}
+
+TEST_F(PlayBoardTest, TapsFollowTheTapProtocol) {
+    // 0: [0,1,1]  1: [2,1]  2: complete  3: empty  4: [2,2]
+    const std::vector<std::vector<int>> board = {{0, 1, 1}, {2, 1}, {3, 3, 3, 3}, {}, {2, 2}};
+    struct Case {
+        const char* name;
+        std::function<void(PlayBoardTest&)> taps;
+        int selected;  // board index, -1 none
+        int moves;
+    };
+    const Case cases[] = {
+        {"tap lifts a bottle", [](PlayBoardTest& t) { t.Tap(0); }, 0, 0},
+        {"tap on the lifted bottle puts it down",
+         [](PlayBoardTest& t) {
+             t.Tap(0);
+             t.Wait(0.1);
+             t.Tap(0);
+         },
+         -1, 0},
+        {"complete bottle ignores taps", [](PlayBoardTest& t) { t.Tap(2); }, -1, 0},
+        {"empty bottle is not lifted", [](PlayBoardTest& t) { t.Tap(3); }, -1, 0},
+        {"refused pour moves the selection to a bottle that can pour",
+         [](PlayBoardTest& t) { t.Pour(0, 4); }, 4, 0},
+        {"refused pour onto a complete bottle keeps the selection",
+         [](PlayBoardTest& t) { t.Pour(0, 2); }, 0, 0},
+        {"accepted pour clears the selection", [](PlayBoardTest& t) { t.Pour(0, 1); }, -1, 1},
+        {"the pouring source cannot be tapped",
+         [](PlayBoardTest& t) {
+             t.Pour(0, 3);
+             t.Frames(10);
+             t.Tap(0);
+         },
+         -1, 1},
+        {"a bottle receiving a pour cannot be lifted",
+         [](PlayBoardTest& t) {
+             t.Pour(0, 3);
+             t.Frames(25);
+             t.Tap(3);
+         },
+         -1, 1},
+        {"another bottle may pour into a receiving one",
+         [](PlayBoardTest& t) {
+             t.Pour(0, 3);
+             t.Frames(3);
+             t.Pour(1, 3);
+         },
+         -1, 2},
+    };
+    for (const Case& c : cases) {
+        SetBoard(board);
+        c.taps(*this);
+        EXPECT_EQ(Selected(), c.selected) << c.name;
+        EXPECT_EQ(Game().Stats.moveWaterStep, c.moves) << c.name;
+        for (int i = 0; i < Play().ActiveBottleCount(); ++i)
+            EXPECT_EQ(View(i).BorderLightShown(), i == c.selected) << c.name << " bottle " << i;
+        Settle();
+        for (int i = 0; i < Play().ActiveBottleCount(); ++i)
+            EXPECT_EQ(View(i).ShownLayerCount(), Game().Bottles[i].TotalColorCount())
+                << c.name << " bottle " << i;
+    }
+}
+
+TEST_F(PlayBoardTest, AddBottleRequestOpensTheClosedExtraBottleOnce) {
+    SetBoard({{0, 1, 1}, {1, 0}, {0, 1}, {}});
+    game::WaterGame& g = Game();
+    ASSERT_TRUE(g.LevelData.has_value());
+    g.LevelData->adBottleCount = 1;
+    g.LevelData->empty_bottle_capacity = 4;
+    g.Bottles.back().capacity = 0;
+    Play().RefreshBottleState();
+    Frames(2);
+    CtrWaterBottle& extra = View(3);
+    ASSERT_TRUE(extra.isAdState);
+    Tap(3);  // a tap on the closed bottle is the add-bottle request
+    EXPECT_EQ(g.Bottles[3].capacity, 4);
+    EXPECT_EQ(CtrWaterBottle::PlayAddBottleAnimCount, 1);
+    EXPECT_TRUE(game::InputManger::IsBlocked());
+    Wait(1.0);
+    EXPECT_FALSE(game::InputManger::IsBlocked());
+    EXPECT_FALSE(extra.isAdState);
+    Wait(1.0);
+    EXPECT_EQ(CtrWaterBottle::PlayAddBottleAnimCount, 0);
+    EXPECT_EQ(page_->AddBottleItems(), 0);
+    // The opened bottle takes a pour; a second request finds no closed bottle.
+    Pour(0, 3);
+    EXPECT_EQ(g.Stats.moveWaterStep, 1);
+    TapObject("AddBottleButton");
+    EXPECT_EQ(CtrWaterBottle::PlayAddBottleAnimCount, 0);
+}
+
+TEST_F(PlayBoardTest, PausedGameIsSavedAndResumed) {
+    std::vector<game::BottleData> bottles = Game().Bottles;
+    std::vector<Move> moves;
+    std::set<std::string> seen;
+    ASSERT_TRUE(Solve(bottles, moves, seen));
+    ASSERT_GE(moves.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        Pour(moves[static_cast<std::size_t>(i)].first, moves[static_cast<std::size_t>(i)].second);
+        Settle();
+    }
+    const std::vector<game::BottleData> played = Game().Bottles;
+    h_.input().push({engine::InputEventKind::FocusLost, {}});
+    Frames(1);
+    ASSERT_TRUE(game::SaveTool::HasKey(game::WaterGameModule::kSaveKey));
+    h_.input().push({engine::InputEventKind::FocusGained, {}});
+    Frames(1);
+    // Play on past the save, then start from it as the next run does.
+    Pour(moves[2].first, moves[2].second);
+    Settle();
+    game::PuzzleModules::WaterGame().StartLevelFromSave(game::GameStartEntrance::ColdStart, false);
+    Frames(2);
+    ASSERT_EQ(Game().Bottles.size(), played.size());
+    for (std::size_t i = 0; i < played.size(); ++i) {
+        EXPECT_EQ(Game().Bottles[i].colorList, played[i].colorList) << i;
+        EXPECT_EQ(View(static_cast<int>(i)).ShownLayerCount(), played[i].TotalColorCount()) << i;
+    }
+    EXPECT_EQ(Game().OpStack.opSaveStrList.size(), 2u);
+    EXPECT_TRUE(page_->Undo());
+    EXPECT_EQ(Game().OpStack.opSaveStrList.size(), 1u);
+}
+
+// The sounds and vibrations the board asks for, in order.
+class RecordedAudio : public game::IGameAudio {
+public:
+    explicit RecordedAudio(std::vector<std::string>& log) : log_(log) {}
+    void PlaySound(const game::AudioAddress& address) override {
+        log_.push_back(address.assetName);
+    }
+    void Vibrate(game::VibrateStrength strength) override {
+        log_.push_back("vibrate" + std::to_string(static_cast<int>(strength)));
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class PlayBoardEffectsTest : public PlayBoardTest {
+public:
+    void SetUp() override {
+        PlayBoardTest::SetUp();
+        game::WaterHooks::SetAudio(std::make_unique<RecordedAudio>(log_));
+    }
+    void TearDown() override { game::WaterHooks::SetAudio(nullptr); }
+
+    int Count(const std::string& entry) const {
+        return static_cast<int>(std::count(log_.begin(), log_.end(), entry));
+    }
+    // The stream objects drawn now.
+    std::vector<game::CtrWaterFlow*> ShownFlows() {
+        std::vector<game::CtrWaterFlow*> shown;
+        Collect(page_->object(), shown);
+        return shown;
+    }
+    static void Collect(engine::Object& o, std::vector<game::CtrWaterFlow*>& out) {
+        if (auto* flow = o.get_component<game::CtrWaterFlow>(); flow && o.active_in_hierarchy())
+            out.push_back(flow);
+        for (std::size_t i = 0; i < o.child_count(); ++i)
+            Collect(o.child(i), out);
+    }
+
+    std::vector<std::string> log_;
+};
+
+TEST_F(PlayBoardEffectsTest, LiftAndPutDownClick) {
+    SetBoard({{1, 0}, {1}, {0}, {}});
+    Tap(0);
+    Wait(0.1);
+    Tap(0);
+    const std::vector<std::string> expected = {game::GameSounds::ClickTubeUp().assetName,
+                                               game::GameSounds::ClickTubeDown().assetName};
+    EXPECT_EQ(log_, expected);
+    // A press that cannot select (an empty bottle) makes no sound.
+    log_.clear();
+    Tap(3);
+    EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(PlayBoardEffectsTest, PourSoundFollowsTheSizeClassAndAlternates) {
+    // Bottles of four: one unit is small, two middle, three large; each class takes its
+    // two sounds in turn.
+    struct Case {
+        std::vector<std::vector<int>> board;
+        int from, to;
+        int sound;
+    };
+    const std::vector<Case> cases = {
+        {{{2, 1}, {3}, {}, {}}, 0, 2, 0},
+        {{{2, 1, 1}, {3}, {}, {}}, 0, 2, 2},
+        {{{1, 1, 1}, {3}, {}, {}}, 0, 2, 4},
+    };
+    for (const Case& c : cases) {
+        SetBoard(c.board);
+        for (int round = 0; round < 2; ++round) {
+            log_.clear();
+            Pour(c.from, c.to);
+            Settle();
+            EXPECT_EQ(Count(game::GameSounds::PourShort(c.sound + round).assetName), 1)
+                << c.sound << " round " << round;
+            // Back again for the second round.
+            std::swap(Game().Bottles[static_cast<std::size_t>(c.from)].colorList,
+                      Game().Bottles[static_cast<std::size_t>(c.to)].colorList);
+            SetBoard(c.board);
+        }
+    }
+}
+
+TEST_F(PlayBoardEffectsTest, StreamLandsOnTheRisingSurfaceAndGoesBackToThePool) {
+    SetBoard({{1, 0, 0}, {0, 0}, {1, 1}, {}});
+    game::WaterEffectPool& pool = Play().EffectPool();
+    CtrWaterBottle& target = View(1);
+    Pour(0, 1);
+    bool streamSeen = false;
+    for (int i = 0; i < 60 && !streamSeen; ++i) {
+        Frames(1);
+        std::vector<game::CtrWaterFlow*> flows = ShownFlows();
+        if (flows.empty() || flows[0]->IsFalling() == false || flows[0]->DrawnHeight() <= 0)
+            continue;
+        if (target.DrawnWaterTop() <= 2 * Unit(1) + 0.01f)
+            continue;  // not landed yet
+        streamSeen = true;
+        ASSERT_EQ(flows.size(), 1u);
+        // Its lower end sits on the target's rising surface (within a frame's rise).
+        const float unitWorld = target.animLayer->transform_point({0, Unit(1)}).y -
+                                target.animLayer->transform_point({0, 0}).y;
+        EXPECT_NEAR(flows[0]->GetLowerEndY(), target.WaterTopWorldPos().y, 0.15f * unitWorld);
+    }
+    EXPECT_TRUE(streamSeen);
+    Settle();
+    Wait(1.5);  // the rising effect fades out
+    EXPECT_TRUE(ShownFlows().empty());
+    EXPECT_EQ(pool.FreeFlows(), 1);
+    EXPECT_EQ(pool.FreeRising(false), 1);
+    // A second pour reuses them.
+    const int created = pool.Created();
+    Pour(2, 3);
+    Settle();
+    Wait(1.5);
+    EXPECT_EQ(pool.Created(), created);
+}
+
+TEST_F(PlayBoardEffectsTest, CompletionCapsWithItsSoundsAndVibrations) {
+    SetBoard({{1, 0, 0}, {0, 0}, {1, 1}, {}});
+    Pour(0, 1);
+    Settle();
+    Wait(1.5);
+    EXPECT_TRUE(View(1).CapShown());
+    EXPECT_EQ(Count(game::GameSounds::TubeComplete().assetName), 1);
+    EXPECT_EQ(Count(game::GameSounds::CapAppear().assetName), 1);
+    EXPECT_EQ(Count("vibrate" + std::to_string(static_cast<int>(game::VibrateStrength::Medium))),
+              3);
+    // The cap sound comes after the completion sound, once the cap drops.
+    const auto complete =
+        std::find(log_.begin(), log_.end(), game::GameSounds::TubeComplete().assetName);
+    const auto cap = std::find(log_.begin(), log_.end(), game::GameSounds::CapAppear().assetName);
+    EXPECT_LT(complete - log_.begin(), cap - log_.begin());
+}
+
+// The board drawn at rest and capped, against reviewed pictures in
+// tests/reference/ (GAME_UPDATE_REFERENCES=1 writes them anew).
+TEST_F(PlayBoardTest, BoardLooksAsReviewed) {
+    const auto reference = [](const char* name) {
+        return std::filesystem::path(__FILE__).parent_path().parent_path() / "reference" / name;
+    };
+    // A few pixels of particles and anti-aliased edges may differ between drivers.
+    const auto allowance = [](const engine::Bitmap& shot) {
+        return shot.width() * shot.height() / 200;
+    };
+    SetBoard({{1, 0, 0}, {0, 0}, {2, 1, 2}, {2, 1}, {}});
+    Wait(0.5);
+    engine::Bitmap rest = h_.capture();
+    EXPECT_TRUE(
+        testing_support::matches_reference(rest, reference("board_rest.png"), 8, allowance(rest)));
+    Pour(0, 1);
+    Settle();
+    Wait(2.0);
+    engine::Bitmap capped = h_.capture();
+    EXPECT_TRUE(testing_support::matches_reference(capped, reference("board_capped.png"), 8,
+                                                   allowance(capped)));
+}
+
+}  // namespace
