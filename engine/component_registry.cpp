@@ -8,6 +8,7 @@
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/particles.h"
+#include "engine/rect_mask.h"
 #include "engine/rect_transform.h"
 #include "engine/scroll_rect.h"
 #include "engine/skeleton_animation.h"
@@ -165,6 +166,7 @@ void register_engine_types(ComponentRegistry& r) {
         .field("blocks_raycasts", &CanvasGroup::blocks_raycasts, &CanvasGroup::set_blocks_raycasts)
         .field("ignore_parent_groups", &CanvasGroup::ignore_parent_groups,
                &CanvasGroup::set_ignore_parent_groups);
+    r.add<RectMask>("RectMask");
     r.add<SortingGroup>("SortingGroup")
         .field("sorting_order", &SortingGroup::sorting_order, &SortingGroup::set_sorting_order);
     auto image = r.add<Image>("Image");

@@ -51,6 +51,8 @@ void DrawList::clear() {
     containers_used_ = 0;
     scope_stack_.clear();
     canvas_stack_.clear();
+    clips_.clear();
+    clip_stack_.clear();
     seq_ = 0;
     commands_.clear();
     active_masks_.clear();
@@ -100,6 +102,25 @@ void DrawList::pop_canvas() {
         canvas_stack_.pop_back();
 }
 
+void DrawList::push_clip(const Rect& world) {
+    Rect clip = world;
+    if (!clip_stack_.empty()) {
+        const Rect& outer = clips_[clip_stack_.back()];
+        const Vec2 lo{std::max(clip.x, outer.x), std::max(clip.y, outer.y)};
+        const Vec2 hi{std::min(clip.x + clip.width, outer.x + outer.width),
+                      std::min(clip.y + clip.height, outer.y + outer.height)};
+        // Disjoint clips leave an empty one, which keeps nothing.
+        clip = Rect::from_min_max(lo, {std::max(lo.x, hi.x), std::max(lo.y, hi.y)});
+    }
+    clip_stack_.push_back(static_cast<std::int32_t>(clips_.size()));
+    clips_.push_back(clip);
+}
+
+void DrawList::pop_clip() {
+    if (!clip_stack_.empty())
+        clip_stack_.pop_back();
+}
+
 MeshBuilder DrawList::begin_renderer(const Affine2& matrix, const Rect& rect, Color32 color,
                                      const Material* material, MaskInteraction mask, int order,
                                      bool ui) {
@@ -139,7 +160,8 @@ void DrawList::begin_piece(const Texture* texture) {
                        static_cast<std::uint32_t>(vertices_.size()),
                        static_cast<std::uint32_t>(piece_indices_.size()),
                        0,
-                       {}});
+                       {},
+                       target_ == Target::Mask || clip_stack_.empty() ? -1 : clip_stack_.back()});
     const auto index = static_cast<std::uint32_t>(pieces_.size() - 1);
     switch (target_) {
         case Target::Scope:
@@ -172,6 +194,10 @@ void DrawList::finish() {
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
         }
         piece.bounds = Rect::from_min_max(lo, hi);
+    }
+    for (Piece& piece : pieces_) {
+        if (piece.clip >= 0 && piece.index_count > 0 && !cut_to(piece, clips_[piece.clip]))
+            piece.index_count = 0;
     }
     flatten(0);
     batch();
@@ -277,6 +303,13 @@ bool DrawList::clip_to_masks(Piece& piece) {
     Rect clip = active_masks_.front().bounds;
     for (const ActiveMask& m : active_masks_)
         clip = clip.united(m.bounds);
+    return cut_to(piece, clip);
+}
+
+bool DrawList::cut_to(Piece& piece, const Rect& clip) {
+    // An empty clip would leave slivers of no area, still drawn.
+    if (!(clip.width > 0) || !(clip.height > 0))
+        return false;
     const Rect& b = piece.bounds;
     if (b.x >= clip.x && b.y >= clip.y && b.x + b.width <= clip.x + clip.width &&
         b.y + b.height <= clip.y + clip.height) {

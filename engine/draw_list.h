@@ -7,7 +7,8 @@
 // pieces in hierarchy order. A mask becomes two stencil draws in its group: one after
 // everything at its back order (adding its shape) and one after everything at its front
 // order (taking it away), so exactly the orders in (back, front] see it. A renderer set to
-// show inside or outside masks draws unclipped where no mask covers its order.
+// show inside or outside masks draws unclipped where no mask covers its order. Rect clips
+// cut pieces to a rectangle on the CPU before anything is ordered.
 //
 // Merging: a draw joins an earlier draw call with the same texture, material and stencil
 // use when nothing drawn between them overlaps it in a way that matters (colour over
@@ -68,6 +69,11 @@ public:
     void pop_canvas();
     bool in_canvas() const { return !canvas_stack_.empty(); }
 
+    // Pieces begun until the matching pop_clip are cut to `world` (and to the clips
+    // around it); mask shapes are not.
+    void push_clip(const Rect& world);
+    void pop_clip();
+
     // Starts a renderer's mesh. UI pieces (`ui`) join the current canvas block and are
     // dropped outside any; others sort by `order` in the current sorting group.
     MeshBuilder begin_renderer(const Affine2& matrix, const Rect& rect, Color32 color,
@@ -104,6 +110,8 @@ private:
         std::uint32_t first_index;
         std::uint32_t index_count;
         Rect bounds;
+        // Into clips_, or -1.
+        std::int32_t clip;
     };
     struct Command {
         std::uint32_t piece;
@@ -128,6 +136,8 @@ private:
     // Cuts a masked piece down to the bounds of the masks showing it; false when nothing
     // is left.
     bool clip_to_masks(Piece& piece);
+    // Cuts the piece's triangles to `clip`; false when nothing is left.
+    bool cut_to(Piece& piece, const Rect& clip);
     void batch();
     bool conflicts(const Command& command, const Batch& batch) const;
 
@@ -148,6 +158,9 @@ private:
         Rect bounds;
     };
     std::vector<ActiveMask> active_masks_;
+    // Every clip pushed this pass, already intersected with those around it.
+    std::vector<Rect> clips_;
+    std::vector<std::int32_t> clip_stack_;
     std::vector<Vertex> clip_poly_;
     std::vector<Vertex> clip_scratch_;
     std::vector<Batch> open_;

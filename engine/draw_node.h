@@ -1,6 +1,6 @@
 #pragma once
-// Common base of the drawing components (transforms, renderers, masks, canvases, groups,
-// cameras), so the frame's walk over the scene tells them apart with one cast.
+// Common base of the drawing components (transforms, renderers, masks, rect clips,
+// canvases, groups, cameras), so the frame's walk over the scene tells them apart with one cast.
 
 #include "engine/component.h"
 
@@ -12,6 +12,7 @@ enum class NodeKind : std::uint8_t {
     Transform,
     Renderer,
     Mask,
+    RectMask,
     Canvas,
     CanvasGroup,
     SortingGroup,

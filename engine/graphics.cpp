@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/material.h"
 #include "engine/object.h"
+#include "engine/rect_mask.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"
@@ -59,6 +60,7 @@ void Walk::visit(const Object& object, const Space& parent, float alpha, bool in
     const Canvas* canvas = nullptr;
     const CanvasGroup* group = nullptr;
     const SortingGroup* sorting = nullptr;
+    bool clips = false;
     bool drawables = false;
     for (std::size_t i = 0; i < object.component_count(); ++i) {
         const Component& c = object.component(i);
@@ -89,6 +91,9 @@ void Walk::visit(const Object& object, const Space& parent, float alpha, bool in
             case detail::NodeKind::Mask:
                 drawables = drawables || on;
                 break;
+            case detail::NodeKind::RectMask:
+                clips = clips || on;
+                break;
             case detail::NodeKind::Camera:
                 break;
         }
@@ -117,11 +122,15 @@ void Walk::visit(const Object& object, const Space& parent, float alpha, bool in
     const bool block = drawing && canvas && (root_canvas || canvas->override_sorting());
     if (block)
         list_.push_canvas(canvas->sorting_order());
+    if (clips)
+        list_.push_clip(clip_bounds(space.world, space.rect));
     if (drawing && drawables)
         draw(object, space, alpha);
     for (std::size_t i = 0; i < object.child_count(); ++i) {
         visit(object.child(i), space, alpha, in_canvas || canvas, drawing);
     }
+    if (clips)
+        list_.pop_clip();
     if (block)
         list_.pop_canvas();
     if (sorting)

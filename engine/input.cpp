@@ -6,6 +6,7 @@
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/rect_mask.h"
 #include "engine/rect_transform.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
@@ -77,6 +78,9 @@ struct Raycast {
             }
             canvas = own;
         }
+        // Nothing under a rect clip takes touches outside it.
+        if (canvas && rect_mask_excludes(object, view->screen_to_world(screen)))
+            return;
         if (canvas && state.blocks_raycasts) {
             const Vec2 world = view->screen_to_world(screen);
             for (std::size_t i = 0; i < object.component_count(); ++i) {

@@ -1,5 +1,5 @@
 #pragma once
-// A canvas with one scroll view in it, synthetic drags across frames, and list items that
+// A canvas with one clipping scroll view in it, synthetic drags across frames, and list items that
 // remember what they were told. The canvas is the 540 x 960 screen in pixels, centred.
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/image.h"
 #include "engine/input.h"
+#include "engine/rect_mask.h"
 #include "engine/rect_transform.h"
 #include "engine/screen.h"
 #include "engine/scroll_rect.h"
@@ -78,6 +79,8 @@ protected:
         auto& rect = scroll.add_component<engine::RectTransform>();
         rect.set_size_delta(view);
         scroll.add_component<engine::Image>();
+        // The scroll view is its own viewport, and a viewport clips its items.
+        scroll.add_component<engine::RectMask>();
         engine::Object& content = scroll.create_child("Content");
         content_ = &content.add_component<engine::RectTransform>();
         L& list = scroll.add_component<L>();
