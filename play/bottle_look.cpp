@@ -130,6 +130,9 @@ BottleShapeMetrics BottleLook::StandardBottleSize() {
         return metrics;
     metrics.bottleID = size.bottleID;
     metrics.borderSize = size.borderSize;
+    metrics.borderSize_back = size.borderSize_back.x > 0 && size.borderSize_back.y > 0
+                                  ? size.borderSize_back
+                                  : size.borderSize;
     metrics.pivot = size.pivot;
     metrics.bottom_start = size.bottom_start;
     metrics.waterRate = size.waterRate;

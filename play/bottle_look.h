@@ -12,6 +12,8 @@ namespace game {
 struct BottleShapeMetrics {
     int bottleID = 104;
     engine::Vec2 borderSize{150, 500};
+    // The frame's back piece, top-aligned with the frame (the whole frame for the stand-in).
+    engine::Vec2 borderSize_back{150, 500};
     // The pouring (mouth) corner as a fraction of the rectangle.
     engine::Vec2 pivot{0.86f, 0.97f};
     // Height of the water bottom above the rectangle's bottom edge.

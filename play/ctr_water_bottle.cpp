@@ -321,7 +321,10 @@ void CtrWaterBottle::ApplySkin(const BottleSpriteSet& sprites) {
     waterBorder_light->set_size(size);
     waterBorder_light->object().set_active(false);
     waterBorder_back->set_sprite(sprites.border_back);
-    waterBorder_back->set_size(size);
+    const engine::Vec2 backSize = bottleSize.borderSize_back * s;
+    waterBorder_back->set_size(backSize);
+    if (auto* backRect = engine::RectTransform::of(waterBorder_back->object()))
+        backRect->set_anchored_position({0, (size.y - backSize.y) / 2});
     waterBottle_bottom->set_sprite(WithPivot(sprites.bottom, {0.5f, 0}));
     waterBottle_bottom->set_size({size.x * 0.8f, bottleSize.bottom_start * s});
     waterMask->set_sprite(sprites.mask);
@@ -379,7 +382,7 @@ BottleSize CtrWaterBottle::GeometrySize() const {
     size.bottleID = bottleSize.bottleID;
     size.pivot = bottleSize.pivot;
     size.borderSize = bottleSize.borderSize;
-    size.borderSize_back = bottleSize.borderSize;
+    size.borderSize_back = bottleSize.borderSize_back;
     size.bottom_start = bottleSize.bottom_start;
     size.waterRate = bottleSize.waterRate;
     size.capAnchorPos = bottleSize.capAnchorPos;
