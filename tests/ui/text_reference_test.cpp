@@ -24,6 +24,7 @@
 #include "framework/save_tool.h"
 #include "support/offscreen.h"
 #include "support/package_dir.h"
+#include "support/package_sprites.h"
 #include "support/temp_dir.h"
 #include "ui/ui_components.h"
 
@@ -71,6 +72,7 @@ protected:
         ASSERT_EQ(engine::fonts().use_font_folder(ShippedFonts()), engine::kScriptCount)
             << "no shipped fonts in " << ShippedFonts() << " (the text_content target)";
         game::RegisterUIComponents();
+        sprites_.Install();
         game::SaveTool::Open(dir_ / "settings.json");
         LocalizationManager::Reset();
         LocalizationManager::SetTableLoader([](const std::string&, const std::string& name) {
@@ -101,6 +103,7 @@ protected:
     }
 
     testing_support::TempDir dir_;
+    testing_support::PackageSprites sprites_;
     testing_support::Offscreen* offscreen_ = nullptr;
     engine::Engine engine_;
     engine::Object* canvas_ = nullptr;

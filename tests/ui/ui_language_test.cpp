@@ -25,6 +25,7 @@
 #include "framework/ui_fade_manager.h"
 #include "support/captured_log.h"
 #include "support/package_dir.h"
+#include "support/package_sprites.h"
 #include "support/temp_dir.h"
 #include "ui/start_scene.h"
 #include "ui/toast.h"
@@ -143,6 +144,7 @@ protected:
         LocalizationManager::SetTableLoader(
             [](const std::string&, const std::string& name) { return ReadFile(kTables / name); });
         LocalizationManager::Init();
+        sprites_.Install();
         game::BuildStartScene(engine_.scene());
         UIManager::SetViewLoader(ContentLoader);
         UIManager::Init(10);
@@ -177,6 +179,7 @@ protected:
     const std::string& ToastText() { return game::Toast::Instance()->TextLabel()->text(); }
 
     testing_support::TempDir dir_;
+    testing_support::PackageSprites sprites_;
     testing_support::CapturedLog log_;
     engine::Engine engine_;
     engine::Tweens tweens_{engine_};
