@@ -218,4 +218,28 @@ void ScrollRect::late_update() {
     previous_position_ = now;
 }
 
+void ScrollRect::tween_content_x(float target, float duration, Ease ease,
+                                 std::function<void()> done, Tween& running) {
+    RectTransform* box = content();
+    if (!box || !Tweens::has_current() || duration <= 0) {
+        if (box)
+            box->set_anchored_position({target, box->anchored_position().y});
+        if (done)
+            done();
+        return;
+    }
+    Handle<RectTransform> handle(*box);
+    running =
+        Tweens::current()
+            .to<float>([handle] { return handle ? handle->anchored_position().x : 0.0f; },
+                       [handle](float x) {
+                           if (handle)
+                               handle->set_anchored_position({x, handle->anchored_position().y});
+                       },
+                       target, duration)
+            .set_ease(ease)
+            .set_link(*this)
+            .on_complete(std::move(done));
+}
+
 }  // namespace engine

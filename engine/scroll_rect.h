@@ -16,7 +16,9 @@
 #include "engine/handle.h"
 #include "engine/input.h"
 #include "engine/math2d.h"
+#include "engine/tween.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -75,6 +77,11 @@ public:
 
 protected:
     void late_update() override;
+    // Moves the content's x to `target` in `duration` seconds with a tween linked to this
+    // component (kept in `running`), and calls `done` at the end; at once, leaving `running`
+    // alone, when there is no tween system or no duration.
+    void tween_content_x(float target, float duration, Ease ease, std::function<void()> done,
+                         Tween& running);
 
 private:
     // Where the content's edges are in the viewport's space, widened to the viewport's

@@ -113,31 +113,15 @@ void CarouselPager::AnimateTo(int page, std::function<void()> end) {
     StopAnimation();
     currentIndex_ = page;
     RaiseSafely(DebugTag::CarouselSR, OnMoveStart, currentIndex_);
-    engine::RectTransform* box = content();
-    const float target = RestX(page);
-    auto finish = [this, end = std::move(end)] {
-        RaiseSafely(DebugTag::CarouselSR, OnMoveEnd, currentIndex_);
-        if (end)
-            end();
-        stop_movement();
-    };
-    if (!engine::Tweens::has_current() || moveTime <= 0) {
-        box->set_anchored_position({target, box->anchored_position().y});
-        finish();
-        return;
-    }
-    engine::Handle<engine::RectTransform> handle(*box);
-    tween_ =
-        engine::Tweens::current()
-            .to<float>([handle] { return handle ? handle->anchored_position().x : 0.0f; },
-                       [handle](float x) {
-                           if (handle)
-                               handle->set_anchored_position({x, handle->anchored_position().y});
-                       },
-                       target, moveTime)
-            .set_ease(m_EaseType)
-            .set_link(*this)
-            .on_complete(std::move(finish));
+    tween_content_x(
+        RestX(page), moveTime, m_EaseType,
+        [this, end = std::move(end)] {
+            RaiseSafely(DebugTag::CarouselSR, OnMoveEnd, currentIndex_);
+            if (end)
+                end();
+            stop_movement();
+        },
+        tween_);
 }
 
 void CarouselPager::on_begin_drag(const engine::PointerEvent& event) {

@@ -149,30 +149,15 @@ void InfiniteCarouselH::AnimateTo(int page, float duration, std::function<void()
     stop_movement();
     StopTween(tween_);
     RaiseSafely(DebugTag::InfiniteSR, OnMoveStart, currentIndex_);
-    engine::RectTransform* box = content();
     const float target = -viewSize_.x * static_cast<float>(page);
-    auto finish = [this, end = std::move(end)] {
-        RaiseSafely(DebugTag::InfiniteSR, OnMoveEnd, currentIndex_);
-        if (end)
-            end();
-    };
-    if (!engine::Tweens::has_current() || duration <= 0) {
-        box->set_anchored_position({target, box->anchored_position().y});
-        finish();
-        return;
-    }
-    engine::Handle<engine::RectTransform> handle(*box);
-    tween_ =
-        engine::Tweens::current()
-            .to<float>([handle] { return handle ? handle->anchored_position().x : 0.0f; },
-                       [handle](float x) {
-                           if (handle)
-                               handle->set_anchored_position({x, handle->anchored_position().y});
-                       },
-                       target, duration)
-            .set_ease(m_EaseType)
-            .set_link(*this)
-            .on_complete(std::move(finish));
+    tween_content_x(
+        target, duration, m_EaseType,
+        [this, end = std::move(end)] {
+            RaiseSafely(DebugTag::InfiniteSR, OnMoveEnd, currentIndex_);
+            if (end)
+                end();
+        },
+        tween_);
 }
 
 void InfiniteCarouselH::MoveTo(int page) {
