@@ -374,48 +374,50 @@ std::shared_ptr<detail::TweenState> placeable(const Tween& tween,
     return state;
 }
 
+// Places the tween in the open sequence at `start_of(sequence)` plus its own delay and
+// gives the sequence and that start; null (logged) when either cannot take part.
+template <typename StartOf>
+detail::SequenceState* place_tween(const std::weak_ptr<detail::TweenState>& handle,
+                                   const Tween& tween,
+                                   const std::weak_ptr<detail::TweenState>& weak, StartOf start_of,
+                                   double& start) {
+    auto* sequence = open_sequence(handle);
+    if (!sequence)
+        return nullptr;
+    auto child = placeable(tween, weak, *sequence);
+    if (!child)
+        return nullptr;
+    start = start_of(*sequence) + child->delay_left;
+    child->delay_left = 0;
+    child->parent = sequence;
+    sequence->place(start, std::move(child), nullptr);
+    return sequence;
+}
+
 }  // namespace
 
 Sequence& Sequence::append(const Tween& tween) {
-    auto* sequence = open_sequence(state_);
-    if (!sequence)
-        return *this;
-    auto child = placeable(tween, tween.state_, *sequence);
-    if (!child)
-        return *this;
-    const double at = sequence->end + child->delay_left;
-    child->delay_left = 0;
-    child->parent = sequence;
-    sequence->last_start = at;
-    sequence->place(at, std::move(child), nullptr);
+    double start = 0;
+    auto at_end = [](const detail::SequenceState& sequence) { return sequence.end; };
+    // A joined tween starts with the last appended one, that one's delay included.
+    if (auto* sequence = place_tween(state_, tween, tween.state_, at_end, start))
+        sequence->last_start = start;
     return *this;
 }
 
 Sequence& Sequence::join(const Tween& tween) {
-    auto* sequence = open_sequence(state_);
-    if (!sequence)
-        return *this;
-    auto child = placeable(tween, tween.state_, *sequence);
-    if (!child)
-        return *this;
-    const double at = sequence->last_start + child->delay_left;
-    child->delay_left = 0;
-    child->parent = sequence;
-    sequence->place(at, std::move(child), nullptr);
+    double start = 0;
+    place_tween(
+        state_, tween, tween.state_,
+        [](const detail::SequenceState& sequence) { return sequence.last_start; }, start);
     return *this;
 }
 
 Sequence& Sequence::insert(double at, const Tween& tween) {
-    auto* sequence = open_sequence(state_);
-    if (!sequence)
-        return *this;
-    auto child = placeable(tween, tween.state_, *sequence);
-    if (!child)
-        return *this;
-    const double start = finite_non_negative(at) + child->delay_left;
-    child->delay_left = 0;
-    child->parent = sequence;
-    sequence->place(start, std::move(child), nullptr);
+    double start = 0;
+    const double from = finite_non_negative(at);
+    place_tween(
+        state_, tween, tween.state_, [from](const detail::SequenceState&) { return from; }, start);
     return *this;
 }
 
