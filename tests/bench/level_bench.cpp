@@ -19,7 +19,7 @@ const std::vector<SolverBoard>& ShippedSizeBoards() {
     static const std::vector<SolverBoard> boards = [] {
         std::vector<SolverBoard> list;
         for (const ModeDesign& d : ShippedModes()) {
-            if (d.config().BoardCount() < 14 || d.family > 2)
+            if (levelgen::BoardCount(d.config()) < 14 || d.family > 2)
                 continue;
             for (int mask : d.maskIds()) {
                 for (int n = 0; n < 8; ++n) {

@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "framework/json_util.h"
 #include "level_text_fixture.h"
 #include "puzzle/game_modes.h"
 #include "puzzle_fixture.h"
@@ -184,6 +185,60 @@ TEST(SpecialModeConfig, ColourOfTheHighBottle) {
         config.ColorGroup = c.groups;
         EXPECT_EQ(config.SpecialBottleColorId(), c.colour) << c.high;
     }
+}
+
+// The level tools write these files through the same records: every field, in
+// declaration order, and what is read back writes the same text again.
+TEST(SpecialLayoutRecords, WrittenFieldByFieldAndReadBackTheSame) {
+    game::SpecialLayoutConfig layout;
+    layout.mode = 591;
+    layout.layoutInfo = {2.2f, 7.3f, 1.5f, 0.5f, -1, {0, 1.5f}, {0.55f, 0}, {1, 1.25f}};
+    game::SpecialModeConfig& m = layout.modeConfig;
+    m.HighCapacity = 8;
+    m.HighBottleCount = 2;
+    m.HighBegin = 3;
+    m.TargetIndex = 1;
+    m.BackOffset = 2.5f;
+    m.pzID = 126;
+    m.SpecifyColor = {1, 0.5f, 0, 1};
+    m.SpecifyLightColor = {1, 1, 0.5f, 1};
+    m.LowCapacity = 4;
+    m.LowCount = 12;
+    m.ColorGroup = {2, 2, 1};
+    m.isMultiHigh = true;
+    m.multiHighTargetColors = {0, 1};
+    m.multiHighCapacity = {8, 8};
+    m.multiHighBegin = {3, 3};
+    m.multiHighTargetIndex = {0, 5};
+    m.multiHighBackOffset = {2, 2};
+    m.multiHighPzId = {126, 127};
+    const std::string text = game::JsonUtil::ToJson(layout);
+    EXPECT_EQ(
+        text,
+        R"({"mode":591,"layoutInfo":{"rowsCount":2.2,"colsCount":7.3,"extraScale":1.5,)"
+        R"("xOffset":0.5,"yOffset":-1.0,"xPoses":[0.0,1.5],"yPoses":[0.55,0.0],)"
+        R"("multiHighScale":[1.0,1.25]},"modeConfig":{"HighCapacity":8,"HighBottleCount":2,)"
+        R"("HighBegin":3,"TargetIndex":1,"BackOffset":2.5,"pzID":126,)"
+        R"("SpecifyColor":{"r":1.0,"g":0.5,"b":0.0,"a":1.0},)"
+        R"("SpecifyLightColor":{"r":1.0,"g":1.0,"b":0.5,"a":1.0},"LowCapacity":4,"LowCount":12,)"
+        R"("ColorGroup":[2,2,1],"isMultiHigh":true,"multiHighTargetColors":[0,1],)"
+        R"("multiHighCapacity":[8,8],"multiHighBegin":[3,3],"multiHighTargetIndex":[0,5],)"
+        R"("multiHighBackOffset":[2,2],"multiHighPzId":[126,127]}})");
+    const auto read = game::JsonUtil::FromJson<game::SpecialLayoutConfig>(text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(game::JsonUtil::ToJson(*read), text);
+
+    const std::string mask = game::JsonUtil::ToJson(game::MaskLayout{{0, 1, 3}});
+    EXPECT_EQ(mask, R"({"maskBits":[0,1,3]})");
+    EXPECT_EQ(game::JsonUtil::FromJson<game::MaskLayout>(mask)->maskBits,
+              (std::vector<int>{0, 1, 3}));
+    game::SpecialResInfo index;
+    index.modes = {24, 481};
+    index.pzIds = {120, 121 + 122 * 256};
+    const std::string indexText = game::JsonUtil::ToJson(index);
+    EXPECT_EQ(indexText, R"({"modes":[24,481],"pzIds":[120,31353]})");
+    EXPECT_EQ(game::JsonUtil::FromJson<game::SpecialResInfo>(indexText)->GetPuzzleIds(481),
+              (std::vector<int>{121, 122}));
 }
 
 }  // namespace

@@ -89,8 +89,10 @@ void WriteSources(const fs::path& root) {
     Write(library / "80.txt", levelgen::LevelListText({"7|481,4242,0.8", "8|481,4343,0.79"}));
     Write(library / "lib_info.txt",
           levelgen::LibraryInfoText({game::Pair{levelgen::LibraryKey(481, 80, 0), 2}}));
-    levelgen::LayoutConfig layout;
+    game::SpecialLayoutConfig layout;
     layout.mode = 481;
+    layout.modeConfig.BackOffset = 2;
+    layout.modeConfig.pzID = 104;
     Write(library / "layout_481.txt", levelgen::LayoutConfigText(layout));
 }
 

@@ -40,11 +40,15 @@ TEST(LevelFiles, NamesAndKeys) {
     EXPECT_EQ(LayoutFileName(481), "layout_481.txt");
     EXPECT_EQ(MaskLayoutFileName(3), "mask_layout_3.txt");
     EXPECT_EQ(SequenceFileName(101), "101.txt");
-    EXPECT_EQ(UnpackPuzzleIds(769), (std::vector<int>{1, 3}));
-    EXPECT_EQ(UnpackPuzzleIds(263), (std::vector<int>{7, 1}));
-    EXPECT_EQ(UnpackPuzzleIds(5), (std::vector<int>{5}));
-    EXPECT_TRUE(UnpackPuzzleIds(0).empty());
-    EXPECT_EQ(UnpackPuzzleIds(PackPuzzleIds({120, 104, 3})), (std::vector<int>{120, 104, 3}));
+    // Packed by the tool, unpacked by the game.
+    using game::SpecialResInfo;
+    EXPECT_EQ(SpecialResInfo::Unpack(769), (std::vector<int>{1, 3}));
+    EXPECT_EQ(SpecialResInfo::Unpack(263), (std::vector<int>{7, 1}));
+    EXPECT_EQ(SpecialResInfo::Unpack(5), (std::vector<int>{5}));
+    EXPECT_TRUE(SpecialResInfo::Unpack(0).empty());
+    EXPECT_EQ(SpecialResInfo::Unpack(PackPuzzleIds({120, 104, 3})),
+              (std::vector<int>{120, 104, 3}));
+    EXPECT_EQ(PackPuzzleIds({121}), 121);
 }
 
 TEST(LevelFiles, WinRateClassesAndWrittenRates) {
@@ -73,17 +77,25 @@ TEST(LevelFiles, WinRateClassesAndWrittenRates) {
     }
 }
 
+// The layout, mask and index texts are the game's records: read by the game's
+// reader and written again, every shipped text comes back byte for byte.
 TEST(LevelFiles, EveryShippedLayoutReadsBackEqual) {
     for (const ModeDesign& d : ShippedModes()) {
-        const auto layout = ReadLayoutConfig(LayoutConfigText(d.layout));
+        const std::string text = LayoutConfigText(d.layout);
+        const auto layout = ReadLayoutConfig(text);
         ASSERT_TRUE(layout) << d.name;
-        EXPECT_EQ(*layout, d.layout) << d.name;
+        EXPECT_EQ(LayoutConfigText(*layout), text) << d.name;
+        EXPECT_EQ(BoardCount(layout->modeConfig), BoardCount(d.config())) << d.name;
         for (const auto& [id, mask] : d.masks) {
-            EXPECT_EQ(ReadMaskLayout(MaskLayoutText(mask)), mask) << d.name << " mask " << id;
+            const auto read = ReadMaskLayout(MaskLayoutText(mask));
+            ASSERT_TRUE(read) << d.name << " mask " << id;
+            EXPECT_EQ(read->maskBits, mask.maskBits) << d.name << " mask " << id;
         }
     }
-    const ResInfo index{{481, 482}, {120, PackPuzzleIds({121, 104})}};
-    EXPECT_EQ(ReadResInfo(ResInfoText(index)), index);
+    const auto index = ReadResInfo(ResInfoText({{481, 482}, {120, PackPuzzleIds({121, 104})}}));
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->modes, (std::vector<int>{481, 482}));
+    EXPECT_EQ(index->GetPuzzleIds(482), (std::vector<int>{121, 104}));
     EXPECT_EQ(ReadCircleInfo(CircleInfoText({201, 1000})), (CircleInfo{201, 1000}));
     EXPECT_EQ(ReadLevelList(LevelListText({"a", "b"})), (std::vector<std::string>{"a", "b"}));
 }
@@ -98,8 +110,10 @@ TEST(LevelFiles, LibraryInformationAddsUpRepeatedKeys) {
 TEST(LevelFiles, DamagedTextsAreRefusedNotGuessed) {
     for (const char* bad : {"", "not json", "[1,2]", R"({"levels":3})"})
         EXPECT_FALSE(ReadLevelList(bad)) << bad;
-    EXPECT_FALSE(ReadLayoutConfig("{"));
+    for (const char* bad : {"{", "[]", R"({"mode":481,"layoutInfo":[]})", R"({"modeConfig":7})"})
+        EXPECT_FALSE(ReadLayoutConfig(bad)) << bad;
     EXPECT_FALSE(ReadResInfo("[]"));
+    EXPECT_FALSE(ReadMaskLayout("3"));
     EXPECT_FALSE(ReadCircleInfo("7"));
 }
 
@@ -108,8 +122,8 @@ TEST(ModeCatalog, FamiliesLayoutsAndTheLastFallback) {
     std::set<int> families;
     for (const ModeDesign& d : modes) {
         families.insert(d.family);
-        const ModeConfig& c = d.config();
-        const int places = c.BoardCount();
+        const game::SpecialModeConfig& c = d.config();
+        const int places = BoardCount(c);
         // A position for every board index, the extra bottle included.
         EXPECT_EQ(static_cast<int>(d.layout.layoutInfo.xPoses.size()), places) << d.name;
         EXPECT_EQ(static_cast<int>(d.layout.layoutInfo.yPoses.size()), places) << d.name;

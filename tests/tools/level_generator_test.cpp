@@ -78,7 +78,7 @@ TEST_F(LevelGenerator, WrittenLineBuildsTheBoardThatWasSolved) {
             ASSERT_TRUE(lines);
             const auto line = ParseLibraryLine(lines->front());
             ASSERT_TRUE(line);
-            std::optional<MaskLayout> maskLayout;
+            std::optional<game::MaskLayout> maskLayout;
             if (mask != 0)
                 maskLayout =
                     ReadMaskLayout(*Find(generated_->files, bundle, MaskLayoutFileName(mask)));
@@ -138,10 +138,16 @@ TEST(DeliverLevels, LinesLayoutsAndLevelNumbers) {
     EXPECT_EQ(DeliverLevelNumber(1, 0), 2);
     EXPECT_EQ(DeliverFileName(DeliverFileIds()[1]), "5016levels.txt");
     const auto& layouts = ShippedDeliverLayouts();
-    EXPECT_EQ(ReadDeliverLayouts(DeliverLayoutsText(layouts)), layouts);
-    for (const DeliverLayout& d : layouts) {
+    // Read by the game's reader and written again, the text comes back byte for byte.
+    const std::string text = DeliverLayoutsText(layouts);
+    const auto read = ReadDeliverLayouts(text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(DeliverLayoutsText(*read), text);
+    EXPECT_FALSE(ReadDeliverLayouts(R"({"conf":7})"));
+    for (const game::DeliverLayoutConfig& d : layouts) {
+        EXPECT_EQ(d.scale, 1.0f);
         EXPECT_EQ(d.rearrangedBottleIndexList.size(), d.layout.size());
-        for (const DeliverPoint& p : d.layout) {
+        for (const game::LayoutPoint& p : d.layout) {
             // Columns 0 to 6 of the deliver grid.
             EXPECT_GE((p.x + 435) / 145, 0.0f);
             EXPECT_LE((p.x + 435) / 145, 6.0f);

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/json.h"
-#include "puzzle/json_fields.h"
+#include "framework/json_util.h"
 #include "puzzle/level_text.h"
 #include "puzzle/seeded_random.h"
 #include "tools/levels/level_generator.h"
@@ -11,16 +10,16 @@
 namespace levelgen {
 namespace {
 
-using engine::Json;
-
 constexpr int kDeliverModes = 10;  // play modes 1101 to 1110
 constexpr int kCapacity = 4;
 constexpr float kColumnStep = 145.0f;  // (x + 435) / 145 is the column
 constexpr float kRowStep = 368.0f * 0.8f;
 
-DeliverLayout MakeLayout(int k) {
-    DeliverLayout d;
+game::DeliverLayoutConfig MakeLayout(int k) {
+    game::DeliverLayoutConfig d;
     d.id = k + 1;
+    d.scale = 1;
+    d.bigBottleScale = 1;
     const int points = 8 + k % 5;
     const int rows = points <= 10 ? 2 : 3;
     const int perRow = (points + rows - 1) / rows;
@@ -95,52 +94,21 @@ int DeliverLevelNumber(int fileIndex, int line) {
     return line * static_cast<int>(DeliverFileIds().size()) + fileIndex + 1;
 }
 
-std::string DeliverLayoutsText(const std::vector<DeliverLayout>& layouts) {
-    Json conf = Json::array();
-    for (const DeliverLayout& d : layouts) {
-        Json entry = Json::object();
-        entry["id"] = d.id;
-        entry["scale"] = game::FloatToJson(d.scale);
-        entry["bigBottleScale"] = game::FloatToJson(d.bigBottleScale);
-        entry["layout"] = Json::array();
-        for (const DeliverPoint& p : d.layout) {
-            Json point = Json::object();
-            point["x"] = game::FloatToJson(p.x);
-            point["y"] = game::FloatToJson(p.y);
-            entry["layout"].push_back(std::move(point));
-        }
-        entry["rearrangedBottleIndexList"] = d.rearrangedBottleIndexList;
-        conf.push_back(std::move(entry));
-    }
-    Json j = Json::object();
-    j["conf"] = std::move(conf);
-    return engine::dump_json(j);
+std::string DeliverLayoutsText(const std::vector<game::DeliverLayoutConfig>& layouts) {
+    return game::JsonUtil::ToJson(game::DeliverConfigs{layouts});
 }
 
-std::optional<std::vector<DeliverLayout>> ReadDeliverLayouts(std::string_view text) {
-    std::optional<Json> json = engine::parse_json(text);
-    if (!json || !json->is_object() || !json->contains("conf") || !(*json)["conf"].is_array())
+std::optional<std::vector<game::DeliverLayoutConfig>> ReadDeliverLayouts(std::string_view text) {
+    std::optional<game::DeliverConfigs> configs =
+        game::WaterGamePlayAdapt::ReadDeliverConfigs(text);
+    if (!configs)
         return std::nullopt;
-    std::vector<DeliverLayout> layouts;
-    for (const Json& entry : (*json)["conf"]) {
-        DeliverLayout d;
-        d.id = engine::json_get(entry, "id", 0);
-        d.scale = engine::json_get(entry, "scale", 1.0f);
-        d.bigBottleScale = engine::json_get(entry, "bigBottleScale", 1.0f);
-        if (entry.is_object() && entry.contains("layout") && entry["layout"].is_array()) {
-            for (const Json& p : entry["layout"])
-                d.layout.push_back(
-                    {engine::json_get(p, "x", 0.0f), engine::json_get(p, "y", 0.0f)});
-        }
-        d.rearrangedBottleIndexList = game::ReadIntList(entry, "rearrangedBottleIndexList");
-        layouts.push_back(std::move(d));
-    }
-    return layouts;
+    return std::move(configs->conf);
 }
 
-const std::vector<DeliverLayout>& ShippedDeliverLayouts() {
-    static const std::vector<DeliverLayout> layouts = [] {
-        std::vector<DeliverLayout> list;
+const std::vector<game::DeliverLayoutConfig>& ShippedDeliverLayouts() {
+    static const std::vector<game::DeliverLayoutConfig> layouts = [] {
+        std::vector<game::DeliverLayoutConfig> list;
         for (int k = 0; k < kDeliverModes; ++k)
             list.push_back(MakeLayout(k));
         return list;
@@ -165,7 +133,8 @@ std::optional<DeliverLine> ParseDeliverLine(std::string_view text) {
     return line;
 }
 
-SolveStatus ProveDeliverLine(const DeliverLine& line, const std::vector<DeliverLayout>& layouts,
+SolveStatus ProveDeliverLine(const DeliverLine& line,
+                             const std::vector<game::DeliverLayoutConfig>& layouts,
                              std::string* error) {
     const int k = line.modeOffset - 1;
     if (k < 0 || k >= static_cast<int>(layouts.size())) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "puzzle/water_game_play_adapt.h"
 #include "puzzle/water_level_data.h"
 #include "tools/levels/level_solver.h"
 
@@ -24,24 +25,11 @@ inline constexpr int kDeliverLinesPerFile = 50;
 const std::vector<int>& DeliverFileIds();
 std::string DeliverFileName(int fileId);  // 5001levels.txt
 
-struct DeliverPoint {
-    float x = 0;  // design units
-    float y = 0;
-    bool operator==(const DeliverPoint&) const = default;
-};
-
-// Entry k is the layout of play mode 1101 + k.
-struct DeliverLayout {
-    int id = 0;
-    float scale = 1;
-    float bigBottleScale = 1;
-    std::vector<DeliverPoint> layout;  // one per bottle, extra bottles included
-    std::vector<int> rearrangedBottleIndexList;
-    bool operator==(const DeliverLayout&) const = default;
-};
-std::string DeliverLayoutsText(const std::vector<DeliverLayout>& layouts);
-std::optional<std::vector<DeliverLayout>> ReadDeliverLayouts(std::string_view text);
-const std::vector<DeliverLayout>& ShippedDeliverLayouts();
+// The layouts are the game's records (entry k: play mode 1101 + k), written by its
+// writer and read by its reader.
+std::string DeliverLayoutsText(const std::vector<game::DeliverLayoutConfig>& layouts);
+std::optional<std::vector<game::DeliverLayoutConfig>> ReadDeliverLayouts(std::string_view text);
+const std::vector<game::DeliverLayoutConfig>& ShippedDeliverLayouts();
 
 // One line: id|capacity|0|bottles|bags|mode offset.
 struct DeliverLine {
@@ -62,7 +50,8 @@ int DeliverLevelNumber(int fileIndex, int line);
 std::optional<DeliverLine> MakeDeliverLine(int levelNumber, int fileId, int line,
                                            const SolveLimits& limits = {});
 // Builds, solves and replays a line as the game would set it up.
-SolveStatus ProveDeliverLine(const DeliverLine& line, const std::vector<DeliverLayout>& layouts,
+SolveStatus ProveDeliverLine(const DeliverLine& line,
+                             const std::vector<game::DeliverLayoutConfig>& layouts,
                              std::string* error = nullptr);
 
 }  // namespace levelgen

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/json.h"
+#include "framework/json_util.h"
 #include "puzzle/json_fields.h"
 #include "puzzle/level_text.h"
 
@@ -20,44 +21,14 @@ std::optional<Json> ParseObject(std::string_view text) {
     return json;
 }
 
-std::vector<float> ReadFloatList(const Json& object, std::string_view key) {
-    std::vector<float> out;
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_array())
-        return out;
-    for (const auto& element : *it) {
-        if (element.is_number())
-            out.push_back(element.get<float>());
+// Nothing for a text the game's reader refuses (not JSON, or not of the record's shape).
+template <typename T>
+std::optional<T> ReadRecord(std::string_view text) {
+    try {
+        return game::JsonUtil::FromJson<T>(text);
+    } catch (const game::JsonParseError&) {
+        return std::nullopt;
     }
-    return out;
-}
-
-Json FloatList(const std::vector<float>& values) {
-    Json list = Json::array();
-    for (float v : values)
-        list.push_back(game::FloatToJson(v));
-    return list;
-}
-
-Json ColourJson(const Rgba& c) {
-    Json j = Json::object();
-    j["r"] = game::FloatToJson(c.r);
-    j["g"] = game::FloatToJson(c.g);
-    j["b"] = game::FloatToJson(c.b);
-    j["a"] = game::FloatToJson(c.a);
-    return j;
-}
-
-Rgba ReadColour(const Json& object, std::string_view key) {
-    Rgba c;
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_object())
-        return c;
-    c.r = engine::json_get(*it, "r", 0.0f);
-    c.g = engine::json_get(*it, "g", 0.0f);
-    c.b = engine::json_get(*it, "b", 0.0f);
-    c.a = engine::json_get(*it, "a", 0.0f);
-    return c;
 }
 
 bool ReadInt(std::string_view text, int& value) {
@@ -192,21 +163,12 @@ std::optional<std::map<int, int>> ReadLibraryInfo(std::string_view text) {
     return dic;
 }
 
-std::string ResInfoText(const ResInfo& info) {
-    Json j = Json::object();
-    j["modes"] = info.modes;
-    j["pzIds"] = info.pzIds;
-    return engine::dump_json(j);
+std::string ResInfoText(const game::SpecialResInfo& info) {
+    return game::JsonUtil::ToJson(info);
 }
 
-std::optional<ResInfo> ReadResInfo(std::string_view text) {
-    std::optional<Json> json = ParseObject(text);
-    if (!json)
-        return std::nullopt;
-    ResInfo info;
-    info.modes = game::ReadIntList(*json, "modes");
-    info.pzIds = game::ReadIntList(*json, "pzIds");
-    return info;
+std::optional<game::SpecialResInfo> ReadResInfo(std::string_view text) {
+    return ReadRecord<game::SpecialResInfo>(text);
 }
 
 int PackPuzzleIds(const std::vector<int>& ids) {
@@ -218,129 +180,31 @@ int PackPuzzleIds(const std::vector<int>& ids) {
     return value;
 }
 
-std::vector<int> UnpackPuzzleIds(int value) {
-    std::vector<int> ids;
-    if (value == 0)
-        return ids;
-    while (true) {
-        ids.push_back(value % 256);
-        if (value > -256 && value < 256)
-            return ids;
-        value /= 256;
-    }
+int BoardCount(const game::SpecialModeConfig& config) {
+    const int highs = config.isMultiHigh ? static_cast<int>(config.multiHighBegin.size())
+                                         : config.HighBottleCount;
+    return highs + config.LowCount + 1;
 }
 
-int ModeConfig::SpecialBottleColorId() const {
-    for (size_t k = 0; k < ColorGroup.size(); ++k) {
-        if (HighCapacity == ColorGroup[k] * LowCapacity)
-            return static_cast<int>(k);
-    }
-    return 0;
+std::string LayoutConfigText(const game::SpecialLayoutConfig& config) {
+    return game::JsonUtil::ToJson(config);
 }
 
-int ModeConfig::BoardCount() const {
-    const int highs = isMultiHigh ? static_cast<int>(multiHighBegin.size()) : HighBottleCount;
-    return highs + LowCount + 1;
+std::optional<game::SpecialLayoutConfig> ReadLayoutConfig(std::string_view text) {
+    return ReadRecord<game::SpecialLayoutConfig>(text);
 }
 
-std::string LayoutConfigText(const LayoutConfig& config) {
-    const LayoutInfo& l = config.layoutInfo;
-    Json layout = Json::object();
-    layout["rowsCount"] = game::FloatToJson(l.rowsCount);
-    layout["colsCount"] = game::FloatToJson(l.colsCount);
-    layout["extraScale"] = game::FloatToJson(l.extraScale);
-    layout["xOffset"] = game::FloatToJson(l.xOffset);
-    layout["yOffset"] = game::FloatToJson(l.yOffset);
-    layout["xPoses"] = FloatList(l.xPoses);
-    layout["yPoses"] = FloatList(l.yPoses);
-    layout["multiHighScale"] = FloatList(l.multiHighScale);
-
-    const ModeConfig& m = config.modeConfig;
-    Json mode = Json::object();
-    mode["HighCapacity"] = m.HighCapacity;
-    mode["HighBottleCount"] = m.HighBottleCount;
-    mode["HighBegin"] = m.HighBegin;
-    mode["TargetIndex"] = m.TargetIndex;
-    mode["BackOffset"] = game::FloatToJson(m.BackOffset);
-    mode["pzID"] = m.pzID;
-    mode["SpecifyColor"] = ColourJson(m.SpecifyColor);
-    mode["SpecifyLightColor"] = ColourJson(m.SpecifyLightColor);
-    mode["LowCapacity"] = m.LowCapacity;
-    mode["LowCount"] = m.LowCount;
-    mode["ColorGroup"] = m.ColorGroup;
-    mode["isMultiHigh"] = m.isMultiHigh;
-    mode["multiHighTargetColors"] = m.multiHighTargetColors;
-    mode["multiHighCapacity"] = m.multiHighCapacity;
-    mode["multiHighBegin"] = m.multiHighBegin;
-    mode["multiHighTargetIndex"] = m.multiHighTargetIndex;
-    mode["multiHighBackOffset"] = m.multiHighBackOffset;
-    mode["multiHighPzId"] = m.multiHighPzId;
-
-    Json j = Json::object();
-    j["mode"] = config.mode;
-    j["layoutInfo"] = std::move(layout);
-    j["modeConfig"] = std::move(mode);
-    return engine::dump_json(j);
+std::string MaskLayoutText(const game::MaskLayout& layout) {
+    return game::JsonUtil::ToJson(layout);
 }
 
-std::optional<LayoutConfig> ReadLayoutConfig(std::string_view text) {
-    std::optional<Json> json = ParseObject(text);
-    if (!json)
-        return std::nullopt;
-    LayoutConfig config;
-    config.mode = engine::json_get(*json, "mode", 0);
-    if (auto it = json->find("layoutInfo"); it != json->end() && it->is_object()) {
-        LayoutInfo& l = config.layoutInfo;
-        l.rowsCount = engine::json_get(*it, "rowsCount", 0.0f);
-        l.colsCount = engine::json_get(*it, "colsCount", 0.0f);
-        l.extraScale = engine::json_get(*it, "extraScale", 1.0f);
-        l.xOffset = engine::json_get(*it, "xOffset", 0.0f);
-        l.yOffset = engine::json_get(*it, "yOffset", 0.0f);
-        l.xPoses = ReadFloatList(*it, "xPoses");
-        l.yPoses = ReadFloatList(*it, "yPoses");
-        l.multiHighScale = ReadFloatList(*it, "multiHighScale");
-    }
-    if (auto it = json->find("modeConfig"); it != json->end() && it->is_object()) {
-        ModeConfig& m = config.modeConfig;
-        m.HighCapacity = engine::json_get(*it, "HighCapacity", 0);
-        m.HighBottleCount = engine::json_get(*it, "HighBottleCount", 0);
-        m.HighBegin = engine::json_get(*it, "HighBegin", 0);
-        m.TargetIndex = engine::json_get(*it, "TargetIndex", 0);
-        m.BackOffset = engine::json_get(*it, "BackOffset", 2.0f);
-        m.pzID = engine::json_get(*it, "pzID", 104);
-        m.SpecifyColor = ReadColour(*it, "SpecifyColor");
-        m.SpecifyLightColor = ReadColour(*it, "SpecifyLightColor");
-        m.LowCapacity = engine::json_get(*it, "LowCapacity", 0);
-        m.LowCount = engine::json_get(*it, "LowCount", 0);
-        m.ColorGroup = game::ReadIntList(*it, "ColorGroup");
-        m.isMultiHigh = engine::json_get(*it, "isMultiHigh", false);
-        m.multiHighTargetColors = game::ReadIntList(*it, "multiHighTargetColors");
-        m.multiHighCapacity = game::ReadIntList(*it, "multiHighCapacity");
-        m.multiHighBegin = game::ReadIntList(*it, "multiHighBegin");
-        m.multiHighTargetIndex = game::ReadIntList(*it, "multiHighTargetIndex");
-        m.multiHighBackOffset = game::ReadIntList(*it, "multiHighBackOffset");
-        m.multiHighPzId = game::ReadIntList(*it, "multiHighPzId");
-    }
-    return config;
+std::optional<game::MaskLayout> ReadMaskLayout(std::string_view text) {
+    return ReadRecord<game::MaskLayout>(text);
 }
 
-std::string MaskLayoutText(const MaskLayout& layout) {
-    Json j = Json::object();
-    j["maskBits"] = layout.maskBits;
-    return engine::dump_json(j);
-}
-
-std::optional<MaskLayout> ReadMaskLayout(std::string_view text) {
-    std::optional<Json> json = ParseObject(text);
-    if (!json)
-        return std::nullopt;
-    MaskLayout layout;
-    layout.maskBits = game::ReadIntList(*json, "maskBits");
-    return layout;
-}
-
-game::WaterLevelData BuildLibraryLevel(const ModeConfig& config, const LibraryLine& line,
-                                       const MaskLayout* lineMask, int sequenceMask) {
+game::WaterLevelData BuildLibraryLevel(const game::SpecialModeConfig& config,
+                                       const LibraryLine& line, const game::MaskLayout* lineMask,
+                                       int sequenceMask) {
     if (config.isMultiHigh) {
         return game::WaterLevelData::MultiHigh(
             line.levelId, line.seed, config.multiHighBegin, config.multiHighCapacity,

@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "puzzle/level_config.h"
 #include "puzzle/level_records.h"
+#include "puzzle/special_layout_config.h"
 #include "puzzle/water_level_data.h"
 
 namespace levelgen {
@@ -74,85 +76,29 @@ std::optional<CircleInfo> ReadCircleInfo(std::string_view text);
 std::string LibraryInfoText(const std::vector<game::Pair>& counts);
 std::optional<std::map<int, int>> ReadLibraryInfo(std::string_view text);
 
-// res_info.txt: the play modes and, parallel to them, their bottle kinds: one
-// kind below 256, or several packed one per byte, lowest first.
-struct ResInfo {
-    std::vector<int> modes;
-    std::vector<int> pzIds;
-    bool operator==(const ResInfo&) const = default;
-};
-std::string ResInfoText(const ResInfo& info);
-std::optional<ResInfo> ReadResInfo(std::string_view text);
+// res_info.txt, the layout files and the mask layouts are the game's own
+// records, written by their to_json and read by their from_json; the readers
+// give nothing for a text the game would refuse.
+std::string ResInfoText(const game::SpecialResInfo& info);
+std::optional<game::SpecialResInfo> ReadResInfo(std::string_view text);
+// Several kinds packed one per byte, lowest first; a lone kind as it is.
 int PackPuzzleIds(const std::vector<int>& ids);
-std::vector<int> UnpackPuzzleIds(int value);
 
-struct Rgba {
-    float r = 0, g = 0, b = 0, a = 0;
-    bool operator==(const Rgba&) const = default;
-};
+std::string LayoutConfigText(const game::SpecialLayoutConfig& config);
+std::optional<game::SpecialLayoutConfig> ReadLayoutConfig(std::string_view text);
 
-// The special configuration of a play mode: how its boards are built.
-struct ModeConfig {
-    int HighCapacity = 0;
-    int HighBottleCount = 0;
-    int HighBegin = 0;
-    int TargetIndex = 0;
-    float BackOffset = 2.0f;
-    int pzID = 104;
-    Rgba SpecifyColor;
-    Rgba SpecifyLightColor;
-    int LowCapacity = 0;
-    int LowCount = 0;
-    std::vector<int> ColorGroup;  // bottles' worth of each colour
-    bool isMultiHigh = false;
-    std::vector<int> multiHighTargetColors;
-    std::vector<int> multiHighCapacity;
-    std::vector<int> multiHighBegin;
-    std::vector<int> multiHighTargetIndex;
-    std::vector<int> multiHighBackOffset;
-    std::vector<int> multiHighPzId;
+std::string MaskLayoutText(const game::MaskLayout& layout);
+std::optional<game::MaskLayout> ReadMaskLayout(std::string_view text);
 
-    // The first colour whose units exactly fill the high bottle; 0 for none.
-    int SpecialBottleColorId() const;
-    // Board places: high bottles, lower bottles and the one extra bottle.
-    int BoardCount() const;
-    bool operator==(const ModeConfig&) const = default;
-};
-
-// Where each board index stands: columns and rows in bottle slots.
-struct LayoutInfo {
-    float rowsCount = 0;
-    float colsCount = 0;
-    float extraScale = 1;
-    float xOffset = 0;
-    float yOffset = 0;
-    std::vector<float> xPoses;
-    std::vector<float> yPoses;
-    std::vector<float> multiHighScale;
-    bool operator==(const LayoutInfo&) const = default;
-};
-
-struct LayoutConfig {
-    int mode = 0;
-    LayoutInfo layoutInfo;
-    ModeConfig modeConfig;
-    bool operator==(const LayoutConfig&) const = default;
-};
-std::string LayoutConfigText(const LayoutConfig& config);
-std::optional<LayoutConfig> ReadLayoutConfig(std::string_view text);
-
-struct MaskLayout {
-    std::vector<int> maskBits;  // per board index
-    bool operator==(const MaskLayout&) const = default;
-};
-std::string MaskLayoutText(const MaskLayout& layout);
-std::optional<MaskLayout> ReadMaskLayout(std::string_view text);
+// Board places of a mode: high bottles, lower bottles and the one extra bottle.
+int BoardCount(const game::SpecialModeConfig& config);
 
 // The level record the game makes of a library line of a mode, as its
 // special-level creation does: multi-high modes hide layers when the sequence
 // line has a mask id; the others take the hidden layers of the line's own mask
 // layout (lineMask, none for 0) and keep the sequence line's mask id.
-game::WaterLevelData BuildLibraryLevel(const ModeConfig& config, const LibraryLine& line,
-                                       const MaskLayout* lineMask, int sequenceMask);
+game::WaterLevelData BuildLibraryLevel(const game::SpecialModeConfig& config,
+                                       const LibraryLine& line, const game::MaskLayout* lineMask,
+                                       int sequenceMask);
 
 }  // namespace levelgen

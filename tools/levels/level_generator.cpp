@@ -112,7 +112,7 @@ std::vector<SequenceLine> BuildSequence(const std::vector<ModeLibrary>& librarie
 
 void AddSequenceBundle(std::vector<ContentFile>& files, std::string_view bundle,
                        const std::vector<SequenceLine>& sequence, const CircleInfo& circle,
-                       const ResInfo& index) {
+                       const game::SpecialResInfo& index) {
     for (size_t first = 0; first < sequence.size(); first += kLevelsPerSequenceFile) {
         std::vector<std::string> lines;
         for (size_t i = first; i < std::min(sequence.size(), first + kLevelsPerSequenceFile); ++i)
@@ -328,7 +328,7 @@ GeneratedLevels GenerateLevels(const GeneratorOptions& options) {
     }
     std::erase_if(libraries, [](const ModeLibrary& lib) { return lib.files.empty(); });
 
-    ResInfo index;
+    game::SpecialResInfo index;
     for (const ModeLibrary& lib : libraries) {
         const ModeDesign& d = *lib.design;
         const std::string bundle = LibraryBundleId(d.mode);
@@ -381,9 +381,9 @@ CheckReport CheckLevelFiles(const std::vector<ContentFile>& files, int threads,
 
     // Every mode bundle: layout, masks, library counts and the lines themselves.
     struct Proof {
-        LayoutConfig layout;
+        game::SpecialLayoutConfig layout;
         LibraryLine line;
-        std::optional<MaskLayout> mask;
+        std::optional<game::MaskLayout> mask;
         int fileMask = 0;
         std::string where;
     };
@@ -409,7 +409,7 @@ CheckReport CheckLevelFiles(const std::vector<ContentFile>& files, int threads,
         }
         if (layout->mode != mode)
             problem(bundle + ": layout names mode " + std::to_string(layout->mode));
-        const int places = layout->modeConfig.BoardCount();
+        const int places = BoardCount(layout->modeConfig);
         if (static_cast<int>(layout->layoutInfo.xPoses.size()) != places ||
             static_cast<int>(layout->layoutInfo.yPoses.size()) != places)
             problem(bundle + ": layout positions do not cover the " + std::to_string(places) +
@@ -444,7 +444,7 @@ CheckReport CheckLevelFiles(const std::vector<ContentFile>& files, int threads,
             if (static_cast<int>(lines->size()) != count)
                 problem(bundle + "/" + name + ": " + std::to_string(lines->size()) +
                         " lines, lib_info says " + std::to_string(count));
-            std::optional<MaskLayout> maskLayout;
+            std::optional<game::MaskLayout> maskLayout;
             if (mask != 0 && !layout->modeConfig.isMultiHigh) {
                 const std::string* maskText = find(bundle, MaskLayoutFileName(mask));
                 maskLayout = maskText ? ReadMaskLayout(*maskText) : std::nullopt;
@@ -537,7 +537,7 @@ CheckReport CheckLevelFiles(const std::vector<ContentFile>& files, int threads,
 
     // Deliver files, when the set has them.
     std::vector<std::pair<DeliverLine, std::string>> deliverProofs;
-    std::vector<DeliverLayout> deliverLayouts;
+    std::vector<game::DeliverLayoutConfig> deliverLayouts;
     const std::string* deliverLayoutText =
         find(std::string(kDeliverLayoutBundle), std::string(kDeliverLayoutAsset));
     bool anyDeliver = deliverLayoutText != nullptr;
@@ -588,7 +588,7 @@ CheckReport CheckLevelFiles(const std::vector<ContentFile>& files, int threads,
             failures[i] = p.where + ": the game refuses the level";
             return;
         }
-        if (static_cast<int>(game.Bottles.size()) != p.layout.modeConfig.BoardCount()) {
+        if (static_cast<int>(game.Bottles.size()) != BoardCount(p.layout.modeConfig)) {
             failures[i] = p.where + ": board size differs from the layout";
             return;
         }

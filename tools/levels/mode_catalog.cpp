@@ -39,7 +39,7 @@ constexpr Variant kVariants[] = {
 constexpr int kLowCapacity = 4;
 
 struct BoardPlan {
-    LayoutInfo layout;
+    game::SpecialLayoutInfo layout;
     std::vector<int> highIndices;
 };
 
@@ -128,8 +128,8 @@ BoardPlan PlanBoard(int highs, int lows, int side) {
 
 // Hidden layers of the lower bottles: every third, every other or every lower
 // bottle hides its bottom unit; the last hides two units in every other bottle.
-MaskLayout MakeMask(int id, int places, const std::vector<int>& highIndices) {
-    MaskLayout mask;
+game::MaskLayout MakeMask(int id, int places, const std::vector<int>& highIndices) {
+    game::MaskLayout mask;
     int lower = 0;
     for (int p = 0; p < places; ++p) {
         if (std::find(highIndices.begin(), highIndices.end(), p) != highIndices.end()) {
@@ -168,7 +168,7 @@ ModeDesign Design(int familyIndex, int variantIndex) {
     d.firstLevel = v.firstLevel;
 
     const BoardPlan plan = PlanBoard(v.highs, v.lows, familyIndex % 3);
-    ModeConfig& c = d.layout.modeConfig;
+    game::SpecialModeConfig& c = d.layout.modeConfig;
     c.LowCapacity = kLowCapacity;
     c.LowCount = v.lows;
     c.pzID = family.pzId;
@@ -194,7 +194,7 @@ ModeDesign Design(int familyIndex, int variantIndex) {
     d.layout.layoutInfo = plan.layout;
     if (!c.isMultiHigh) {
         for (int id = 1; id <= v.masks; ++id)
-            d.masks[id] = MakeMask(id, c.BoardCount(), plan.highIndices);
+            d.masks[id] = MakeMask(id, BoardCount(c), plan.highIndices);
     }
     return d;
 }

@@ -17,12 +17,12 @@ struct ModeDesign {
     std::string name;                  // the play mode's name, for messages
     int family = 0;                    // position in the game's fallback list of families
     int variant = 0;                   // 0 plain, 1 to 4 for _A to _D
-    LayoutConfig layout;               // the layout file: positions and the mode's configuration
-    std::map<int, MaskLayout> masks;   // mask layouts by id (modes with one high bottle)
-    std::vector<int> maskIds() const;  // 0 (none) first, then the ids of masks
-    int firstLevel = 1;                // earliest main level the sequence gives it
+    game::SpecialLayoutConfig layout;  // the layout file: positions and the mode's configuration
+    std::map<int, game::MaskLayout> masks;  // mask layouts by id (modes with one high bottle)
+    std::vector<int> maskIds() const;       // 0 (none) first, then the ids of masks
+    int firstLevel = 1;                     // earliest main level the sequence gives it
 
-    const ModeConfig& config() const { return layout.modeConfig; }
+    const game::SpecialModeConfig& config() const { return layout.modeConfig; }
 };
 
 // Every shipped mode, in family order and then variant order.
