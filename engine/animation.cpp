@@ -23,29 +23,32 @@ Animation::Animation(const Animation& other)
       event_handler_(other.event_handler_),
       play_automatically_(other.play_automatically_) {}
 
-void Animation::add_clip(std::shared_ptr<const AnimationClip> clip, std::string name) {
+void Animation::add_clip(std::shared_ptr<const AnimationClip> clip, std::string name,
+                         Json written) {
     if (!clip)
         return;
     if (name.empty())
         name = clip->name();
-    auto it =
-        std::find_if(clips_.begin(), clips_.end(), [&](const Entry& e) { return e.name == name; });
-    if (it != clips_.end())
+    auto it = std::find_if(clips_.begin(), clips_.end(),
+                           [&](const NamedClip& e) { return e.name == name; });
+    if (it != clips_.end()) {
         it->clip = std::move(clip);
-    else
-        clips_.push_back({name, std::move(clip)});
+        it->written = std::move(written);
+    } else {
+        clips_.push_back({name, std::move(clip), std::move(written)});
+    }
     if (default_.empty())
         default_ = name;
 }
 
-const Animation::Entry* Animation::find(std::string_view name) const {
-    auto it =
-        std::find_if(clips_.begin(), clips_.end(), [&](const Entry& e) { return e.name == name; });
+const Animation::NamedClip* Animation::find(std::string_view name) const {
+    auto it = std::find_if(clips_.begin(), clips_.end(),
+                           [&](const NamedClip& e) { return e.name == name; });
     return it == clips_.end() ? nullptr : &*it;
 }
 
 const AnimationClip* Animation::clip(std::string_view name) const {
-    const Entry* entry = find(name);
+    const NamedClip* entry = find(name);
     return entry ? entry->clip.get() : nullptr;
 }
 
@@ -57,7 +60,7 @@ bool Animation::set_default_clip(std::string_view name) {
 }
 
 bool Animation::play(std::string_view name) {
-    const Entry* entry = find(name);
+    const NamedClip* entry = find(name);
     if (!entry)
         return false;
     ++generation_;

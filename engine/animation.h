@@ -7,6 +7,7 @@
 
 #include "engine/animation_clip.h"
 #include "engine/component.h"
+#include "engine/json.h"
 
 #include <functional>
 #include <memory>
@@ -22,11 +23,22 @@ public:
     // A copy has the clips and the default clip, and is not playing.
     Animation(const Animation& other);
 
+    // A clip under the name it plays by. `written` is the clip's JSON when a template wrote
+    // the clip out in place (kept so the template saves again); null otherwise.
+    struct NamedClip {
+        std::string name;
+        std::shared_ptr<const AnimationClip> clip;
+        Json written;
+    };
+
     // Adds a clip under `name` (the clip's own name when empty), replacing one of that name.
-    void add_clip(std::shared_ptr<const AnimationClip> clip, std::string name = {});
+    void add_clip(std::shared_ptr<const AnimationClip> clip, std::string name = {},
+                  Json written = {});
     // Null when there is none of that name.
     const AnimationClip* clip(std::string_view name) const;
     std::size_t clip_count() const { return clips_.size(); }
+    // In the order added.
+    const std::vector<NamedClip>& clips() const { return clips_; }
 
     // The clip play() plays; the first clip added until one is chosen.
     const std::string& default_clip() const { return default_; }
@@ -64,17 +76,13 @@ protected:
     void update() override;
 
 private:
-    struct Entry {
-        std::string name;
-        std::shared_ptr<const AnimationClip> clip;
-    };
-    const Entry* find(std::string_view name) const;
+    const NamedClip* find(std::string_view name) const;
     void bind();
     void apply(float time);
     // Fires events in (from, to]; false when a handler changed what plays.
     bool fire(float from, float to);
 
-    std::vector<Entry> clips_;
+    std::vector<NamedClip> clips_;
     std::string default_;
     std::string current_;
     std::shared_ptr<const AnimationClip> playing_clip_;

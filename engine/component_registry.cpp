@@ -16,6 +16,7 @@
 #include "engine/transform.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace engine {
 
@@ -70,6 +71,60 @@ std::optional<std::array<float, 4>> read_floats(const Json& j, std::size_t count
 
 namespace {
 
+// The single-clip form of a template's Animation: no clip, or one found by its name.
+bool one_named_clip(const Animation& a) {
+    return a.clip_count() == 0 || (a.clip_count() == 1 && a.clips().front().written.is_null());
+}
+
+// Several clips of an Animation: each a name the clip source finds, or a clip written out
+// in place. Written as null (left out of a saved template) when empty.
+struct ClipList {
+    std::vector<Animation::NamedClip> clips;
+};
+
+}  // namespace
+
+template <>
+struct FieldCodec<ClipList> {
+    static std::optional<ClipList> read(const Json& j) {
+        if (!j.is_array())
+            return std::nullopt;
+        ClipList list;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            const Json& entry = j[i];
+            if (entry.is_object()) {
+                std::string error;
+                std::optional<AnimationClip> clip = AnimationClip::from_json(
+                    entry, &error,
+                    [](std::string_view name) { return component_registry().find_sprite(name); });
+                if (!clip || clip->name().empty())
+                    throw std::invalid_argument("clip " + std::to_string(i) + ": " +
+                                                (clip ? "it needs a name" : error));
+                std::string name = clip->name();
+                list.clips.push_back(
+                    {std::move(name), std::make_shared<AnimationClip>(std::move(*clip)), entry});
+                continue;
+            }
+            std::optional<ClipRef> ref = FieldCodec<ClipRef>::read(entry);
+            if (!ref || !ref->clip)
+                throw std::invalid_argument("clip " + std::to_string(i) + ": no clip " +
+                                            dump_json(entry));
+            list.clips.push_back({std::move(ref->name), std::move(ref->clip), nullptr});
+        }
+        return list;
+    }
+    static Json write(const ClipList& list) {
+        if (list.clips.empty())
+            return nullptr;
+        Json out = Json::array();
+        for (const Animation::NamedClip& c : list.clips)
+            out.push_back(c.written.is_null() ? Json(c.name) : c.written);
+        return out;
+    }
+};
+
+namespace {
+
 // Fields every renderer has.
 template <typename T>
 void renderer_fields(TypeBuilder<T>& b) {
@@ -107,7 +162,7 @@ void register_media_types(ComponentRegistry& r) {
         .field(
             "clip",
             [](const Animation& a) {
-                return ClipRef{a.default_clip(), nullptr};
+                return ClipRef{one_named_clip(a) ? a.default_clip() : std::string(), nullptr};
             },
             [](Animation& a, ClipRef ref) {
                 // Added under the name it was found by, so a saved template names it again.
@@ -115,6 +170,25 @@ void register_media_types(ComponentRegistry& r) {
                     return;
                 a.add_clip(std::move(ref.clip), ref.name);
                 a.set_default_clip(ref.name);
+            })
+        .field(
+            "clips",
+            [](const Animation& a) {
+                ClipList list;
+                if (one_named_clip(a))
+                    return list;
+                // The default first: it is the default again when read back.
+                for (const Animation::NamedClip& c : a.clips()) {
+                    if (c.name == a.default_clip())
+                        list.clips.insert(list.clips.begin(), c);
+                    else
+                        list.clips.push_back(c);
+                }
+                return list;
+            },
+            [](Animation& a, ClipList list) {
+                for (Animation::NamedClip& c : list.clips)
+                    a.add_clip(std::move(c.clip), std::move(c.name), std::move(c.written));
             })
         .field("play_automatically", &Animation::play_automatically,
                &Animation::set_play_automatically);

@@ -158,8 +158,12 @@ Json save_object(const Object& object) {
         entry["type"] = type->name;
         if (!c.enabled())
             entry["enabled"] = false;
-        for (const FieldInfo& field : type->fields)
-            entry[field.name] = field.get(c);
+        for (const FieldInfo& field : type->fields) {
+            // A field with nothing to say (null) is left out rather than written as null.
+            Json value = field.get(c);
+            if (!value.is_null())
+                entry[field.name] = std::move(value);
+        }
         components.push_back(std::move(entry));
     }
     if (!components.empty())

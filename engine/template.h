@@ -8,6 +8,9 @@
 // component_registry(); an unknown type, field or key, or a value that does not fit, makes
 // the whole template bad: the error is logged with where it is, and nothing is built.
 // Component hooks run once the whole tree is built, with every field set.
+// An Animation takes one clip by name ("clip": "ui/fade", found by the registry's clip
+// source) or several ("clips": ["ui/fade", {...a clip written out in place...}], the first
+// the default).
 
 #include "engine/bundle_file.h"
 #include "engine/json.h"
@@ -35,8 +38,8 @@ Object* instantiate_template_file(Scene& scene, const std::filesystem::path& fil
 // From a bundle asset of the Template type.
 Object* instantiate_template(Scene& scene, const AssetHandle& asset, Object* parent = nullptr);
 
-// The template of a live object tree: registered components with every field; others are
-// left out (logged). Destroyed objects and components are left out.
+// The template of a live object tree: registered components with every field that has a
+// value; others are left out (logged). Destroyed objects and components are left out.
 Json save_template(const Object& root);
 
 }  // namespace engine

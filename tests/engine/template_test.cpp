@@ -200,6 +200,19 @@ TEST_F(TemplateTest, EngineMediaTypesTakeTheirFieldsAndSaveThemBack) {
          [](const Object& o) {
              EXPECT_EQ(o.get_component<engine::Animation>()->clip_count(), 0u);
          }},
+        // Several clips: one by name, one written out in place; the first is the default.
+        {R"({"type": "Animation", "clip": "", "clips": ["ui/fade", {"name": "Out",
+             "length": 0.25, "wrap": "once", "tracks": [{"path": "", "property": "alpha",
+             "keys": [{"t": 0, "v": 1}, {"t": 0.25, "v": 0}]}]}], "play_automatically": true})",
+         [](const Object& o) {
+             const auto* a = o.get_component<engine::Animation>();
+             ASSERT_EQ(a->clip_count(), 2u);
+             EXPECT_EQ(a->clip("ui/fade")->name(), "Fade");
+             ASSERT_NE(a->clip("Out"), nullptr);
+             EXPECT_EQ(a->length("Out"), 0.25);
+             EXPECT_EQ(a->default_clip(), "ui/fade");
+             EXPECT_TRUE(a->is_playing("ui/fade"));
+         }},
         {R"({"type": "ParticleSystem", "color": [1.0, 1.0, 1.0, 0.5], "sorting_order": 7,
              "mask_interaction": "VisibleInsideMask", "sprite": "frame", "seed": 4000000000})",
          [](const Object& o) {
@@ -248,6 +261,27 @@ TEST_F(TemplateTest, EngineMediaTypesTakeTheirFieldsAndSaveThemBack) {
     }
 }
 
+// The clip chosen last is the default of the saved template, whatever order they came in.
+TEST_F(TemplateTest, SeveralClipsSaveWithTheirDefault) {
+    const char* text = R"({"name": "pop", "components": [{"type": "Animation",
+        "play_automatically": false, "clips": [
+          {"name": "In", "length": 0.5, "tracks": [{"property": "rotation", "keys": [{"t": 0, "v": 0}]}]},
+          "ui/fade"]}]})";
+    Object* first = engine::instantiate_template_text(engine_.scene(), text);
+    ASSERT_NE(first, nullptr);
+    auto* anim = first->get_component<engine::Animation>();
+    EXPECT_EQ(anim->default_clip(), "In");
+    ASSERT_TRUE(anim->set_default_clip("ui/fade"));
+    const Json saved = engine::save_template(*first);
+    Object* second = engine::instantiate_template(engine_.scene(), saved);
+    ASSERT_NE(second, nullptr);
+    const auto* again = second->get_component<engine::Animation>();
+    EXPECT_EQ(again->default_clip(), "ui/fade");
+    ASSERT_EQ(again->clip_count(), 2u);
+    EXPECT_EQ(again->length("In"), 0.5);
+    EXPECT_EQ(engine::dump_json(engine::save_template(*second), 2), engine::dump_json(saved, 2));
+}
+
 struct BadCase {
     const char* name;
     const char* text;
@@ -277,6 +311,17 @@ TEST_F(TemplateTest, BadTemplatesBuildNothingAndSayWhy) {
         {"unknown clip",
          R"({"name": "a", "components": [{"type": "Animation", "clip": "ui/nope"}]})",
          "Animation.clip cannot be \"ui/nope\""},
+        {"unknown clip of several",
+         R"({"name": "a", "components": [{"type": "Animation", "clips": ["ui/fade", "ui/nope"]}]})",
+         "Animation.clips: clip 1: no clip \"ui/nope\""},
+        {"clip in place without a name",
+         R"({"name": "a", "components": [{"type": "Animation", "clips": [{"length": 1,
+             "tracks": [{"property": "alpha", "keys": [{"t": 0, "v": 1}]}]}]}]})",
+         "Animation.clips: clip 0: it needs a name"},
+        {"bad clip in place",
+         R"({"name": "a", "components": [{"type": "Animation", "clips": [{"name": "x",
+             "tracks": [{"property": "wobble", "keys": [{"t": 0, "v": 1}]}]}]}]})",
+         "Animation.clips: clip 0: "},
         {"bad deep child",
          R"({"name": "a", "children": [{"name": "b", "children": [{"name": "c",
              "components": [{"type": "Spinner", "label": 3}]}]}]})",

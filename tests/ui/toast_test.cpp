@@ -6,11 +6,16 @@
 #include <string>
 
 #include "engine/animation_clip.h"
+#include "engine/canvas.h"
+#include "engine/component_registry.h"
 #include "engine/engine.h"
 #include "engine/rect_transform.h"
+#include "engine/template.h"
 #include "engine/time.h"
 #include "framework/input_manager.h"
 #include "support/captured_log.h"
+#include "support/package_dir.h"
+#include "ui/ui_components.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -114,6 +119,44 @@ TEST_F(ToastTest, UnknownTypeFallsBackToTheNormalIcon) {
     Toast::AddToast(static_cast<ToastType>(7), "odd");
     EXPECT_EQ(Toast::Instance()->IconImage()->sprite().name, "normal");
     EXPECT_TRUE(log_.has(engine::LogKind::Error, "Unkonwn toast type:7"));
+}
+
+// The shipped template brings both clips: the toast fades in with the first, holds, and
+// leaves with the second, gone when it ends.
+TEST_F(ToastTest, TheShippedTemplatePlaysItsInClipThenItsOutClip) {
+    engine::component_registry().set_sprite_source(
+        [](std::string_view name) { return std::optional(Named(std::string(name))); });
+    game::RegisterUIComponents();
+    Toast::SetTemplateSource([](engine::Object& parent) {
+        return engine::instantiate_template_file(
+            parent.scene(),
+            testing_support::ContentSourceDir() /
+                "bundles/local/prefab_uiroot_toast_prefab/toast.json",
+            &parent);
+    });
+    Toast::AddToast(ToastType::Normal, "hello");
+    ASSERT_NE(Toast::Instance(), nullptr);
+    auto* anim = Toast::Instance()->Root()->get_component<engine::Animation>();
+    engine::Object* layer = Toast::Instance()->Root()->find("AnimLayer");
+    ASSERT_TRUE(anim && layer && layer->get_component<engine::CanvasGroup>());
+    const engine::CanvasGroup& group = *layer->get_component<engine::CanvasGroup>();
+    const double in = anim->length(Toast::ToastIn);
+    const double out = anim->length(Toast::ToastOut);
+    ASSERT_GT(in, 0);
+    ASSERT_GT(out, 0);
+    ASSERT_LT(in, Toast::kShowSeconds);
+    EXPECT_TRUE(anim->is_playing(Toast::ToastIn));
+    EXPECT_EQ(group.alpha(), 0);  // the in clip's first pose
+    engine_.advance_seconds(in + 0.05);
+    EXPECT_FALSE(anim->is_playing());
+    EXPECT_EQ(group.alpha(), 1);
+    engine_.advance_seconds(Toast::kShowSeconds - in);
+    EXPECT_TRUE(anim->is_playing(Toast::ToastOut));
+    EXPECT_TRUE(Showing());
+    engine_.advance_seconds(out);
+    EXPECT_FALSE(Showing());
+    EXPECT_EQ(group.alpha(), 0);
+    engine::reset_component_registry();
 }
 
 }  // namespace
