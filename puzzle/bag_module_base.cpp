@@ -1,6 +1,7 @@
 #include "puzzle/bag_module_base.h"
 
 #include "bundles/download_manager.h"
+#include "bundles/remote_manifest.h"
 #include "framework/hash_set_extension.h"
 #include "puzzle/level_text.h"
 
@@ -65,20 +66,28 @@ bool BagModuleBase::IsMainDownloaded(int id) const {
 void BagModuleBase::DownloadThumb(int id, DoneCallback done) {
     if (IsThumbDownloaded(id)) {
         if (done)
-            done();
+            done(true);
         return;
     }
     const std::string bundle = ThumbBundle(id);
+    // The scheduler drops a request it cannot take without calling back; the caller
+    // would wait for ever.
+    if (!DownloadManager::mgr() || !RemoteManifest::TryGet(bundle)) {
+        DebugTool::LogErrorFormat(DebugTag::Module, "thumb cannot be downloaded:{0}", bundle);
+        if (done)
+            done(false);
+        return;
+    }
     HashSetEnehance::AddIfAbsent(requestedThumbs, bundle);
-    std::weak_ptr<bool> alive = alive_;
-    DownloadManager::DownloadInMemory(bundle, true,
-                                      [alive, done](const std::string&) {
-                                          if (alive.expired() || !*alive.lock())
-                                              return;
-                                          if (done)
-                                              done();
-                                      },
-                                      {});
+    auto finish = [alive = std::weak_ptr<bool>(alive_), done](bool downloaded) {
+        if (alive.expired() || !*alive.lock())
+            return;
+        if (done)
+            done(downloaded);
+    };
+    DownloadManager::DownloadInMemory(
+        bundle, true, [finish](const std::string&) { finish(true); },
+        [finish](const std::string&) { finish(false); });
 }
 
 void BagModuleBase::CancelMainDownload(int id) {

@@ -128,7 +128,8 @@ private:
 
 class BagModuleBase : public BaseModule {
 public:
-    using DoneCallback = std::function<void()>;
+    // True when the thumbnail is there, false when it cannot be had now.
+    using DoneCallback = std::function<void(bool downloaded)>;
 
     ~BagModuleBase() override;
 
@@ -143,7 +144,9 @@ public:
     std::string MainBundle(int id) const { return GetMainPrefix() + std::to_string(id); }
     std::string ThumbBundle(int id) const { return GetThumbPrefix() + std::to_string(id); }
 
-    // done runs at once when the thumbnail is present, else when its download succeeds.
+    // done runs once: at once when the thumbnail is present or cannot be asked for (no
+    // download scheduler, a bundle the manifest does not list), else when its download ends.
+    // A cancelled download and a module gone before the end call nothing.
     void DownloadThumb(int id, DoneCallback done);
     void CancelMainDownload(int id);
     void CancelThumbDownload(int id);

@@ -8,6 +8,7 @@
 #include "bundles/bundle_test_fixture.h"
 #include "bundles/content_server.h"
 #include "bundles/download_manager.h"
+#include "bundles/download_task.h"
 #include "bundles/remote_manifest.h"
 #include "engine/bitmap.h"
 #include "puzzle/bottle_module.h"
@@ -64,9 +65,25 @@ protected:
         WritePackageBundle("local/config_bottleconfig_json",
                            {{kConfigName, R"({"list":[)" + list + "]}"}});
     }
-    // The manifest lists kinds 104 and 120; 104 is downloaded before the module starts.
-    void Publish(Serve kind120 = Serve::Normal) {
+    // A thumbnail the manifest lists, served as `mode`; a wrong check code when asked.
+    struct Thumb {
+        int kind;
+        Serve mode;
+        bool wrongCode;
+    };
+    // The manifest lists kinds 104 and 120 and the thumbnails; 104 is downloaded before
+    // the module starts.
+    void Publish(Serve kind120 = Serve::Normal, const std::vector<Thumb>& thumbs = {}) {
         std::vector<game::QBundleConfig> rows;
+        for (const Thumb& thumb : thumbs) {
+            const std::string id = "remote/pathbottlethumb/pz" + std::to_string(thumb.kind);
+            const engine::Bytes bytes = BundleBytes({{"thumb.txt", id}});
+            game::QBundleConfig row{id, 1, 1,
+                                    thumb.wrongCode ? std::string(32, 'A') : CheckCode(bytes), 1};
+            rows.push_back(row);
+            server_.Put("/online/V1/" + id + row.crc + ".u3d", engine::to_string(bytes),
+                        thumb.mode);
+        }
         for (const auto& [kind, width] : std::vector<std::pair<int, int>>{{104, 10}, {120, 30}}) {
             const std::string id = "remote/pathbottle/pz" + std::to_string(kind);
             const engine::Bytes bytes = KindBundle(kind, width);
@@ -225,6 +242,57 @@ TEST_F(BottleModuleTest, TheStandardBottleIsTheChoiceAndUnlockedIdsAreKept) {
     module.SaveNow();
     EXPECT_EQ(game::SaveTool::GetString(BottleModule::kSaveKey),
               R"({"curId":104,"owned":"101,104"})");
+}
+
+// However a thumbnail download ends, its caller hears once whether the thumbnail is there.
+TEST_F(BottleModuleTest, EveryEndOfAThumbnailDownloadCallsBackOnce) {
+    game::DownloadTimeouts::Stall() = std::chrono::seconds(2);
+    struct Case {
+        const char* what;
+        int kind;
+        bool downloaded;
+    } cases[] = {
+        {"served", 130, true},
+        {"not found", 131, false},
+        {"cut off", 132, false},
+        {"wrong check code", 133, false},
+        {"not in the manifest", 135, false},
+        {"already there", 130, true},
+        {"stalled", 134, false},
+    };
+    Publish(Serve::Normal, {{130, Serve::Normal, false},
+                            {131, Serve::Status404, false},
+                            {132, Serve::Truncated, false},
+                            {133, Serve::Normal, true},
+                            {134, Serve::Hold, false}});
+    BottleModule& module = Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<bool> calls;
+        module.DownloadThumb(c.kind, [&calls](bool downloaded) { calls.push_back(downloaded); });
+        ASSERT_TRUE(RunUntil([&calls] { return !calls.empty(); }));
+        Frames(2 * game::DownloadMgr::kPumpInterval);
+        EXPECT_EQ(calls, std::vector<bool>{c.downloaded});
+        EXPECT_EQ(module.IsThumbDownloaded(c.kind), c.downloaded);
+    }
+    server_.Release();
+    // Before the download scheduler is there, too.
+    DownloadManager::Reset();
+    std::vector<bool> calls;
+    module.DownloadThumb(130, [&calls](bool downloaded) { calls.push_back(downloaded); });
+    EXPECT_EQ(calls, std::vector<bool>{false});
+}
+
+// A module gone before its thumbnail arrives calls nothing: its callers are gone too.
+TEST_F(BottleModuleTest, AThumbnailArrivingAfterTheModuleIsGoneCallsNothing) {
+    Publish(Serve::Normal, {{130, Serve::Trickle, false}});
+    bool called = false;
+    Start().DownloadThumb(130, [&called](bool) { called = true; });
+    module_.reset();
+    ASSERT_TRUE(RunUntil(
+        [] { return DownloadManager::ExistBundleCurrent("remote/pathbottlethumb/pz130"); }));
+    Frames(2);
+    EXPECT_FALSE(called);
 }
 
 TEST(BagSaveDataTest, RestoreRebuildsTheUnlockedSet) {
