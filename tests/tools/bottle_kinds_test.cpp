@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -47,12 +48,14 @@ std::vector<int> KindsThatMustExist() {
     return kinds;
 }
 
-// Every inside pixel of the border's frame is covered by the shape's rows (or,
-// for a row of several pieces, by its regions), and nothing else is.
+// Every inside pixel of the bottle's frame (its border with its cap) is covered
+// by the shape's rows (or, for a row of several pieces, by its regions), and
+// nothing else is.
 void ExpectShapeMatchesMask(const fs::path& kindDir, const game::BottleShape& shape) {
     const std::string svg = ReadText(kindDir / "bottle.svg");
     std::string error;
-    const auto border = content::RenderOutlineGroups(svg, {"border"}, &error);
+    const auto border =
+        content::RenderOutlineGroups(svg, {"border", "pinggai", "pinggai2"}, &error);
     const auto inside = content::RenderOutlineGroups(svg, {"inside"}, &error);
     ASSERT_TRUE(border && inside) << error;
     const content::PixelBox box = content::OpaqueBox(*border);
@@ -167,6 +170,25 @@ TEST_F(BottleKindsTest, MeasuresAgreeWithTheShape) {
     EXPECT_FALSE(Size(120).HasBottom());
 }
 
+// The layout keeps frames apart, so the cap must stay inside its frame; it closes
+// the mouth and leaves the full water line in sight.
+TEST_F(BottleKindsTest, EveryKindHoldsItsCapInItsFrameOverTheMouth) {
+    ASSERT_TRUE(ok_) << error_;
+    for (int kind : KindsThatMustExist()) {
+        SCOPED_TRACE(kind);
+        const game::BottleSize size = Size(kind);
+        const engine::Vec2 half = size.borderSize * 0.5f;
+        EXPECT_LE(std::abs(size.capAnchorPos.x) + size.capSize.x / 2, half.x);
+        EXPECT_LE(size.capAnchorPos.y + size.capSize.y / 2, half.y);
+        // Heights from the frame's foot.
+        const float capFoot = half.y + size.capAnchorPos.y - size.capSize.y / 2;
+        const float mouth = size.pivot.y * size.borderSize.y;
+        const float fullLine = size.bottom_start + size.waterRate * (mouth - size.bottom_start);
+        EXPECT_LE(capFoot, mouth);
+        EXPECT_GT(capFoot, fullLine);
+    }
+}
+
 TEST_F(BottleKindsTest, LayersOfEveryKindRiseToTheFullLine) {
     ASSERT_TRUE(ok_) << error_;
     // The standard bottle holds 4 units, the long ones more, the special ones 8 or 12.
@@ -268,6 +290,8 @@ TEST(ShippedBottleKinds, TheLayoutCheckUsesTheShippedStandardBottle) {
     EXPECT_EQ(checked.borderSize.y, size->borderSize.y);
     EXPECT_EQ(checked.capSize.x, size->capSize.x);
     EXPECT_EQ(checked.capSize.y, size->capSize.y);
+    EXPECT_EQ(checked.capAnchorPos.x, size->capAnchorPos.x);
+    EXPECT_EQ(checked.capAnchorPos.y, size->capAnchorPos.y);
 }
 
 TEST(ShippedBottleKinds, TheLocalSurfaceBundleHoldsTheSurfaceAndItsWobbleFrames) {
@@ -307,15 +331,20 @@ std::string FixtureOutline() {
 
 TEST(BottleKindsFixture, AKnownOutlineGivesItsShapeAndMeasures) {
     testing_support::TempDir dir;
-    WriteText(dir.path() / "src/pz7/bottle.svg", FixtureOutline());
+    std::string svg = FixtureOutline();
+    svg.insert(svg.rfind("</svg>"),
+               "<g id=\"pingdi\"><rect x=\"10\" y=\"24\" width=\"10\" height=\"3\" "
+               "fill=\"#fff\"/></g>\n");
+    WriteText(dir.path() / "src/pz7/bottle.svg", svg);
     WriteText(dir.path() / "src/pz7/kind.json", R"({"id": 7, "waterRate": 0.5})");
     std::string error;
     ASSERT_TRUE(content::BuildBottleKinds(dir.path() / "src", dir.path() / "out", &error)) << error;
     const fs::path out = dir.path() / "out/remote/pathbottle/pz7";
 
-    // Border frame y 10..29: rows 0..4 empty, 5..9 two pieces, 10..14 one, 15..19 empty.
+    // Frame y 2..29 (the cap from 2, the border to 29): rows 0..4 empty, 5..9 two
+    // pieces, 10..14 one, 15..27 empty.
     std::string expected = "40";
-    for (int r = 0; r < 20; ++r)
+    for (int r = 0; r < 28; ++r)
         expected += r < 5 || r >= 15 ? ",0,0" : r < 10 ? ",5,25" : ",5,10";
     for (int r = 5; r < 10; ++r)
         expected += "|" + std::to_string(r) + "_5_10_20_10";
@@ -325,19 +354,24 @@ TEST(BottleKindsFixture, AKnownOutlineGivesItsShapeAndMeasures) {
     ASSERT_TRUE(size);
     EXPECT_EQ(size->bottleID, 7);
     EXPECT_FLOAT_EQ(size->borderSize.x, 40);
-    EXPECT_FLOAT_EQ(size->borderSize.y, 20);
+    EXPECT_FLOAT_EQ(size->borderSize.y, 28);
     EXPECT_FLOAT_EQ(size->bottom_start, 5);
     EXPECT_FLOAT_EQ(size->pivot.x, 15.0f / 40);  // right end of the top row
-    EXPECT_FLOAT_EQ(size->pivot.y, 15.0f / 20);  // top of the inside
+    EXPECT_FLOAT_EQ(size->pivot.y, 15.0f / 28);  // top of the inside
     EXPECT_FLOAT_EQ(size->capSize.x, 12);
     EXPECT_FLOAT_EQ(size->capSize.y, 6);
-    // Cap centre (10, 5), border centre (20, 20); y up.
+    // Cap centre (10, 5), frame centre (20, 16); y up.
     EXPECT_FLOAT_EQ(size->capAnchorPos.x, -10);
-    EXPECT_FLOAT_EQ(size->capAnchorPos.y, 15);
+    EXPECT_FLOAT_EQ(size->capAnchorPos.y, 11);
+    // The back (y 4..6) runs from the frame's top over the frame's columns, the
+    // bottom piece (y 24..27) down to the frame's foot.
+    EXPECT_FLOAT_EQ(size->borderSize_back.x, 40);
+    EXPECT_FLOAT_EQ(size->borderSize_back.y, 4);
+    EXPECT_FLOAT_EQ(size->bottomSize.x, 40);
+    EXPECT_FLOAT_EQ(size->bottomSize.y, 6);
     EXPECT_FLOAT_EQ(size->waterRate, 0.5f);
     EXPECT_EQ(size->completeEffectWidth, 25);
-    EXPECT_FALSE(size->HasBottom());
-    EXPECT_FALSE(fs::exists(out / "sprites/pingdi.svg"));
+    EXPECT_TRUE(fs::exists(out / "sprites/pingdi.svg"));
 
     // A second run with the same sources leaves the outputs alone; a changed source rebuilds.
     const auto before = fs::last_write_time(out / "bottle.json");
@@ -348,6 +382,19 @@ TEST(BottleKindsFixture, AKnownOutlineGivesItsShapeAndMeasures) {
     EXPECT_FLOAT_EQ(
         game::JsonUtil::FromJson<game::BottleSize>(ReadText(out / "bottle.json"))->waterRate,
         0.75f);
+}
+
+TEST(BottleKindsFixture, AKindWithoutABottomPieceHasNoBottom) {
+    testing_support::TempDir dir;
+    WriteText(dir.path() / "src/pz7/bottle.svg", FixtureOutline());
+    WriteText(dir.path() / "src/pz7/kind.json", R"({"id": 7, "waterRate": 0.5})");
+    std::string error;
+    ASSERT_TRUE(content::BuildBottleKinds(dir.path() / "src", dir.path() / "out", &error)) << error;
+    const fs::path out = dir.path() / "out/remote/pathbottle/pz7";
+    const auto size = game::JsonUtil::FromJson<game::BottleSize>(ReadText(out / "bottle.json"));
+    ASSERT_TRUE(size);
+    EXPECT_FALSE(size->HasBottom());
+    EXPECT_FALSE(fs::exists(out / "sprites/pingdi.svg"));
 }
 
 TEST(BottleKindsFixture, ABrokenKindIsNamedInTheError) {

@@ -1,14 +1,17 @@
 // The layout texts the level tools write, read by the game's readers, and the
-// shipped layouts laid out by the game's layout rules on the supported screens.
+// shipped layouts laid out by the game's layout rules on the supported screens,
+// with the shipped bottle kinds' frames and caps.
 
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "engine/bundle_file.h"
 #include "framework/json_util.h"
 #include "puzzle/special_layout_config.h"
 #include "puzzle/water_game_play_adapt.h"
 #include "support/captured_log.h"
+#include "support/package_dir.h"
 #include "tools/levels/board_frame.h"
 #include "tools/levels/deliver_levels.h"
 #include "tools/levels/level_files.h"
@@ -30,7 +33,7 @@ public:
             for (const auto& [id, mask] : d.masks)
                 texts_[{bundle, levelgen::MaskLayoutFileName(id)}] = levelgen::MaskLayoutText(mask);
         }
-        levelgen::ResInfo index;
+        game::SpecialResInfo index;
         for (const levelgen::ModeDesign& d : levelgen::ShippedModes()) {
             index.modes.push_back(d.mode);
             index.pzIds.push_back(levelgen::PackPuzzleIds(levelgen::ModePuzzleIds(d)));
@@ -73,14 +76,14 @@ TEST(LayoutTexts, EveryShippedLayoutReadsBackAsWritten) {
         game::SpecialLayoutConfig read;
         ASSERT_TRUE(SpecialLayoutConfigManger::TryGetLayoutConfig(mode, read));
         EXPECT_EQ(read.mode, d.mode);
-        const levelgen::LayoutInfo& l = d.layout.layoutInfo;
+        const game::SpecialLayoutInfo& l = d.layout.layoutInfo;
         EXPECT_EQ(read.layoutInfo.rowsCount, l.rowsCount);
         EXPECT_EQ(read.layoutInfo.colsCount, l.colsCount);
         EXPECT_EQ(read.layoutInfo.extraScale, l.extraScale);
         EXPECT_EQ(read.layoutInfo.xPoses, l.xPoses);
         EXPECT_EQ(read.layoutInfo.yPoses, l.yPoses);
         EXPECT_EQ(read.layoutInfo.multiHighScale, l.multiHighScale);
-        const levelgen::ModeConfig& m = d.config();
+        const game::SpecialModeConfig& m = d.config();
         const game::SpecialModeConfig& g = read.modeConfig;
         EXPECT_EQ(g.HighCapacity, m.HighCapacity);
         EXPECT_EQ(g.HighBottleCount, m.HighBottleCount);
@@ -136,11 +139,12 @@ struct BoardCase {
 
 std::vector<BoardCase> ShippedBoards() {
     std::vector<BoardCase> boards;
-    // Built-in levels: three to six colours and two empty bottles.
-    for (int n = 5; n <= 8; ++n)
+    // Built-in levels: three to six colours and two empty bottles; the grid's
+    // two- and three-row boards, where caps meet the row above, up to 20 bottles.
+    for (int n = 5; n <= 20; ++n)
         boards.push_back({GamePlayMode::Normal, n});
     for (const levelgen::ModeDesign& d : levelgen::ShippedModes())
-        boards.push_back({static_cast<GamePlayMode>(d.mode), d.config().BoardCount()});
+        boards.push_back({static_cast<GamePlayMode>(d.mode), levelgen::BoardCount(d.config())});
     const auto& deliver = levelgen::ShippedDeliverLayouts();
     for (size_t k = 0; k < deliver.size(); ++k)
         boards.push_back({static_cast<GamePlayMode>(1101 + static_cast<int>(k)),
@@ -148,13 +152,39 @@ std::vector<BoardCase> ShippedBoards() {
     return boards;
 }
 
+// The size records of the bottle kinds in the built package.
+levelgen::KindSizes ShippedKindSizes() {
+    auto cache = std::make_shared<std::map<int, game::BottleSize>>();
+    return [cache](int kind) {
+        auto it = cache->find(kind);
+        if (it != cache->end())
+            return it->second;
+        game::BottleSize size;
+        std::string error;
+        const auto bundle = engine::Bundle::load_from_file(
+            testing_support::PackageDir() / "bundles" /
+                ("remote/pathbottle/pz" + std::to_string(kind) + ".u3d"),
+            engine::kBundleFileHeaderSize, &error);
+        const engine::AssetHandle text =
+            bundle ? bundle->load_asset("bottle.json", engine::AssetType::Text)
+                   : engine::AssetHandle();
+        const auto read = game::JsonUtil::FromJson<game::BottleSize>(text.text());
+        if (read)
+            size = *read;
+        else
+            ADD_FAILURE() << "no size record of kind " << kind << " " << error;
+        return cache->emplace(kind, size).first->second;
+    };
+}
+
 TEST(BoardLayout, NoBottleOverlapsOrLeavesTheBoardOnAnySupportedScreen) {
     ShippedLayouts shipped;
     testing_support::CapturedLog log;
+    const levelgen::KindSizes sizes = ShippedKindSizes();
     std::vector<std::string> problems;
     for (const levelgen::ScreenShape& screen : levelgen::SupportedScreens()) {
         for (const BoardCase& board : ShippedBoards()) {
-            auto found = levelgen::BoardProblems(screen, board.mode, board.bottles);
+            auto found = levelgen::BoardProblems(screen, board.mode, board.bottles, sizes);
             problems.insert(problems.end(), found.begin(), found.end());
         }
     }
@@ -175,16 +205,59 @@ TEST(BoardLayout, OverlapsAndBottlesOffTheBoardAreFound) {
     } cases[] = {{"overlap", d.layout.layoutInfo.xPoses[0], d.layout.layoutInfo.yPoses[0]},
                  {"leaves the board", d.layout.layoutInfo.xPoses[1], 3.0f}};
     for (const Case& c : cases) {
-        levelgen::LayoutConfig bad = d.layout;
+        game::SpecialLayoutConfig bad = d.layout;
         bad.layoutInfo.xPoses[1] = c.x1;
         bad.layoutInfo.yPoses[1] = c.y1;
         ShippedLayouts shipped;
         shipped.Override(levelgen::LibraryBundleId(d.mode), levelgen::LayoutFileName(d.mode),
                          levelgen::LayoutConfigText(bad));
-        const auto problems = levelgen::BoardProblems(screen, mode, d.config().BoardCount());
+        const auto problems =
+            levelgen::BoardProblems(screen, mode, levelgen::BoardCount(d.config()));
         ASSERT_FALSE(problems.empty()) << c.what;
         EXPECT_NE(problems.front().find(c.what), std::string::npos) << problems.front();
     }
+}
+
+// A cap is part of its bottle: the same frames in a three-row board overlap once
+// the cap stands above its frame, as the first bottle art had it.
+TEST(BoardLayout, ACapAboveItsFrameIsFoundOverTheRowAbove) {
+    struct Case {
+        const char* what;
+        float capAnchorY;  // from the frame's centre; the frame is 410 high, the cap 44
+        bool overlaps;
+    } cases[] = {{"cap inside the frame", 183, false}, {"cap 33 units above the frame", 216, true}};
+    for (const Case& c : cases) {
+        game::BottleSize size;
+        size.bottleID = game::GamePlayConst::DefaultPuzzleId;
+        size.borderSize = {126, 410};
+        size.capSize = {138, 44};
+        size.capAnchorPos = {0, c.capAnchorY};
+        const auto problems =
+            levelgen::BoardProblems(levelgen::SupportedScreens().front(), GamePlayMode::Normal, 17,
+                                    [&](int) { return size; });
+        EXPECT_EQ(!problems.empty(), c.overlaps) << c.what;
+        if (c.overlaps && !problems.empty()) {
+            EXPECT_NE(problems.front().find("overlap"), std::string::npos) << problems.front();
+        }
+    }
+}
+
+// A special high bottle takes its own kind's width, drawn as high as its place asks.
+TEST(BoardLayout, ASpecialKindTooWideForItsPlaceIsFound) {
+    ShippedLayouts shipped;
+    const levelgen::ModeDesign& d = levelgen::ShippedModes().front();
+    const auto mode = static_cast<GamePlayMode>(d.mode);
+    const levelgen::KindSizes real = ShippedKindSizes();
+    const levelgen::KindSizes wide = [&](int kind) {
+        game::BottleSize size = real(kind);
+        if (kind != game::GamePlayConst::DefaultPuzzleId)
+            size.borderSize.x = size.borderSize.y;  // as wide as it is high
+        return size;
+    };
+    const levelgen::ScreenShape& screen = levelgen::SupportedScreens().front();
+    const int count = levelgen::BoardCount(d.config());
+    EXPECT_TRUE(levelgen::BoardProblems(screen, mode, count, real).empty());
+    EXPECT_FALSE(levelgen::BoardProblems(screen, mode, count, wide).empty());
 }
 
 }  // namespace

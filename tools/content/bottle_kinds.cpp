@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Bump when the generated files change for the same sources.
-constexpr const char* kGeneratorVersion = "bottle-kinds-2";
+constexpr const char* kGeneratorVersion = "bottle-kinds-3";
 
 bool Fail(std::string* error, std::string message) {
     if (error)
@@ -124,6 +124,23 @@ PixelBox Union(const PixelBox& a, const PixelBox& b) {
     const int x1 = std::max(a.x + a.width, b.x + b.width);
     const int y1 = std::max(a.y + a.height, b.y + b.height);
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// `piece` widened symmetrically to at least the frame's columns and stretched to
+// the frame's top (or foot).
+PixelBox ToFrameEdge(const PixelBox& piece, const PixelBox& frame, bool top) {
+    if (piece.empty())
+        return piece;
+    const int over =
+        std::max({0, frame.x - piece.x, piece.x + piece.width - (frame.x + frame.width)});
+    const int x = frame.x - over;
+    const int width = frame.width + 2 * over;
+    if (top) {
+        const int y = std::min(frame.y, piece.y);
+        return {x, y, width, piece.y + piece.height - y};
+    }
+    const int foot = std::max(frame.y + frame.height, piece.y + piece.height);
+    return {x, piece.y, width, foot - piece.y};
 }
 
 // The groups cropped to a box: a picture of exactly the box's size.
@@ -237,11 +254,13 @@ bool BuildKind(const fs::path& source, const fs::path& outDir, std::string* erro
             return fail(name + ": " + why);
         boxes[name] = OpaqueBox(*picture);
     }
-    const PixelBox border = boxes["border"];
-    if (border.empty() || boxes["inside"].empty())
+    if (boxes["border"].empty() || boxes["inside"].empty())
         return fail("the border or the inside draws nothing");
     const PixelBox ring = Union(boxes["quanquan_hou"], boxes["quanquan_qian"]);
     const PixelBox cap = Union(boxes["pinggai"], boxes["pinggai2"]);
+    // The bottle's frame holds its cap: the layout keeps frames apart, so a
+    // cap reaching above its frame would cover the bottle of the row above.
+    const PixelBox border = Union(boxes["border"], cap);
 
     std::optional<engine::Bitmap> inside = Render(*outline, {"inside"}, &why);
     if (!inside)
@@ -271,7 +290,9 @@ bool BuildKind(const fs::path& source, const fs::path& outDir, std::string* erro
     size.pivot = {static_cast<float>(mouth.start + mouth.width) / w,
                   static_cast<float>(highest + 1) / h};
     size.borderSize = {w, h};
-    const PixelBox back = boxes["pingkou_hou"];
+    // The view puts the back's top on the frame's top and the bottom piece's foot
+    // on the frame's foot, both centred: their frames run to those edges.
+    const PixelBox back = ToFrameEdge(boxes["pingkou_hou"], border, true);
     size.borderSize_back = {static_cast<float>(back.width), static_cast<float>(back.height)};
     size.circleSize = {static_cast<float>(ring.width), static_cast<float>(ring.height)};
     size.capSize = {static_cast<float>(cap.width), static_cast<float>(cap.height)};
@@ -284,7 +305,8 @@ bool BuildKind(const fs::path& source, const fs::path& outDir, std::string* erro
     size.capAnchorPos = {
         static_cast<float>(cap.x) + static_cast<float>(cap.width) / 2 - centreX,
         centreY - (static_cast<float>(cap.y) + static_cast<float>(cap.height) / 2)};
-    const PixelBox bottom = boxes.contains("pingdi") ? boxes["pingdi"] : PixelBox();
+    const PixelBox bottom =
+        boxes.contains("pingdi") ? ToFrameEdge(boxes["pingdi"], border, false) : PixelBox();
     if (!bottom.empty())
         size.bottomSize = {static_cast<float>(bottom.width), static_cast<float>(bottom.height)};
 
@@ -335,8 +357,8 @@ bool BuildKind(const fs::path& source, const fs::path& outDir, std::string* erro
 
     // The thumbnail: the bottle with its cap, small.
     KindWriter thumb(thumbDir, error);
-    thumb.Text("thumb.svg", CroppedDocument(*outline, {"inside", "border", "pinggai", "pinggai2"},
-                                            Union(border, cap)));
+    thumb.Text("thumb.svg",
+               CroppedDocument(*outline, {"inside", "border", "pinggai", "pinggai2"}, border));
     engine::Json thumbBundle = engine::Json::object();
     thumbBundle["assets"] = engine::Json::array({engine::Json{
         {"name", "thumb.png"}, {"type", "Texture"}, {"source", "thumb.svg"}, {"scale", 0.4}}});

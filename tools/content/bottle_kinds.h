@@ -12,10 +12,14 @@
 // inside, "bottle.json" measured from the same pixels) and the thumbnail bundle
 // remote/pathbottlethumb/pz<id>/. Measures are design units at scale 1, one per
 // sprite pixel (sprites have 1 pixel per unit and their pivot at their centre).
-// The border and mask sprites share the border's frame, the cap's front shares
-// the cap's frame, the two ring halves a frame of their own. pivot is the mouth's
-// pouring corner (right end of the inside's top row, top of the inside);
-// capAnchorPos is the cap's centre from the centre of the border, y up.
+// The bottle's frame is the box of the border and the cap together; the border
+// and mask sprites share it and borderSize is its size. The back runs from the
+// frame's top, the bottom piece down to the frame's foot, both centred on the
+// frame; the cap's front shares the cap's frame, the two ring halves a frame of
+// their own. pivot is the mouth's pouring corner (right end of the inside's top
+// row, top of the inside); capAnchorPos is the cap's centre from the frame's
+// centre, y up; waterRate is the part of the inside below the mouth that full
+// water fills.
 
 #include <filesystem>
 #include <optional>

@@ -29,42 +29,55 @@ engine::Vec2 BoardRect(const ScreenShape& screen) {
 game::BottleSize StandardBottle() {
     game::BottleSize size;
     size.bottleID = game::GamePlayConst::DefaultPuzzleId;
-    size.borderSize = {126, 410};
+    size.borderSize = {138, 443};
     size.capSize = {138, 44};
+    size.capAnchorPos = {0, 199.5f};
     return size;
 }
 
 std::vector<BottleBox> LayOutBoard(const ScreenShape& screen, game::GamePlayMode mode,
-                                   int bottleCount) {
+                                   int bottleCount, const KindSizes& sizes) {
+    const auto sizeOf = [&sizes](int kind) { return sizes ? sizes(kind) : StandardBottle(); };
     const engine::Vec2 rect = BoardRect(screen);
     game::WaterGamePlayAdapt adapt([rect] { return rect; }, screen.width, screen.height);
     game::WaterGame game;
     game.PlayMode = mode;
     game.Bottles.resize(static_cast<size_t>(std::max(bottleCount, 0)));
-    game::BottleSize size = StandardBottle();
-    adapt.FitBottleScale(game, size);
+    game::BottleSize standard = sizeOf(game::GamePlayConst::DefaultPuzzleId);
+    adapt.FitBottleScale(game, standard);
     std::vector<BottleBox> boxes;
     for (int i = 0; i < bottleCount; ++i) {
         engine::Vec2 pos;
         float gap = 0;
-        adapt.GetTubeAnchorPos(mode, size, i, bottleCount, pos, gap);
-        float scale = 1;
+        adapt.GetTubeAnchorPos(mode, standard, i, bottleCount, pos, gap);
         int highIndex = -1;
-        if (game::GamePlayConst::GetPuzzleShapeId(mode, i, highIndex) !=
-            game::GamePlayConst::DefaultPuzzleId)
-            scale = adapt.GetExtraScale(mode, highIndex);
-        const float w = size.borderSize.x * size.SizeScale * scale;
-        const float h = size.borderSize.y * size.SizeScale * scale;
-        // The border's box; a completed bottle's cap reaches above it (not checked yet).
-        boxes.push_back({pos.x - w / 2, pos.x + w / 2, pos.y - h / 2, pos.y + h / 2});
+        const int kind = game::GamePlayConst::GetPuzzleShapeId(mode, i, highIndex);
+        game::BottleSize size = standard;
+        if (kind != game::GamePlayConst::DefaultPuzzleId) {
+            size = sizeOf(kind);
+            size.SizeScale = game::WaterGamePlayAdapt::GetHeightMatchScale(size, standard) *
+                             adapt.GetExtraScale(mode, highIndex);
+        }
+        const float s = size.SizeScale;
+        const float w = size.borderSize.x * s;
+        const float h = size.borderSize.y * s;
+        BottleBox box{pos.x - w / 2, pos.x + w / 2, pos.y - h / 2, pos.y + h / 2};
+        // The cap of a completed bottle stands at its anchor from the frame's centre.
+        const engine::Vec2 cap = pos + size.capAnchorPos * s;
+        const engine::Vec2 half = size.capSize * (s / 2);
+        box.left = std::min(box.left, cap.x - half.x);
+        box.right = std::max(box.right, cap.x + half.x);
+        box.bottom = std::min(box.bottom, cap.y - half.y);
+        box.top = std::max(box.top, cap.y + half.y);
+        boxes.push_back(box);
     }
     return boxes;
 }
 
 std::vector<std::string> BoardProblems(const ScreenShape& screen, game::GamePlayMode mode,
-                                       int bottleCount) {
+                                       int bottleCount, const KindSizes& sizes) {
     const engine::Vec2 rect = BoardRect(screen);
-    const std::vector<BottleBox> boxes = LayOutBoard(screen, mode, bottleCount);
+    const std::vector<BottleBox> boxes = LayOutBoard(screen, mode, bottleCount, sizes);
     std::vector<std::string> problems;
     const std::string where =
         game::GamePlayModeName(mode) + " (" + std::to_string(bottleCount) + ") on " + screen.name;

@@ -4,6 +4,7 @@
 // The content is checked against it: on every screen shape the game supports,
 // no bottle of a shipped play mode may overlap another or leave the rectangle.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,19 +35,22 @@ engine::Vec2 BoardRect(const ScreenShape& screen);
 // The measures of the standard bottle (kind 104) the layout sizes by.
 game::BottleSize StandardBottle();
 
+// The size record of a bottle kind; by default every kind is the standard bottle.
+using KindSizes = std::function<game::BottleSize(int kind)>;
+
 struct BottleBox {
     float left = 0, right = 0, bottom = 0, top = 0;  // relative to the board's centre
 };
 
 // Where each bottle of a level of this play mode and bottle count stands, as
-// the game lays it out: the border of each bottle, centred on its anchor (the
-// cap sits on the mouth inside it); special high bottles are drawn as tall as
-// a standard bottle times their extra scale.
+// the game lays it out: the frame of each bottle centred on its anchor, grown
+// by its cap where the cap reaches out of it; special high bottles are drawn as
+// tall as a standard bottle times their extra scale.
 std::vector<BottleBox> LayOutBoard(const ScreenShape& screen, game::GamePlayMode mode,
-                                   int bottleCount);
+                                   int bottleCount, const KindSizes& sizes = {});
 
 // What is wrong with a board (overlaps, bottles outside the rectangle); empty when fine.
 std::vector<std::string> BoardProblems(const ScreenShape& screen, game::GamePlayMode mode,
-                                       int bottleCount);
+                                       int bottleCount, const KindSizes& sizes = {});
 
 }  // namespace levelgen
