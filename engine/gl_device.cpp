@@ -291,6 +291,10 @@ GlDevice::~GlDevice() {
     glDeleteVertexArrays(1, &state_->vao);
 }
 
+bool GlDevice::supports(const Shader& shader) {
+    return state_->program(shader) != nullptr;
+}
+
 DeviceCounters GlDevice::counters() const {
     return state_->counters;
 }

@@ -21,6 +21,7 @@ public:
     Bitmap read_pixels(const RenderTarget* target) override;
     void collect_garbage() override;
     DeviceCounters counters() const override;
+    bool supports(const Shader& shader) override;
 
     struct State;
 

@@ -156,7 +156,7 @@ void Walk::draw(const Object& object, const Space& space, float alpha) {
                     list_.begin_renderer(space.world, space.rect, color.to_color32(),
                                          &renderer.drawn_material(), renderer.mask_interaction(),
                                          renderer.sorting_order(), renderer.draws_in_canvas());
-                renderer.build_mesh(mesh);
+                renderer.write_mesh(mesh);
             } else if (node->node_kind() == detail::NodeKind::Mask) {
                 const auto& mask = static_cast<const SpriteMask&>(*node);
                 MeshBuilder mesh = list_.begin_mask(space.world, mask.alpha_cutoff(),

@@ -5,7 +5,9 @@
 
 #include "engine/math2d.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -55,6 +57,13 @@ public:
     void add_quad(const Rect& local, const Rect& uv, const Rect& local_uv, Color32 color);
     void add_quad(const Rect& local, const Rect& uv, const Rect& local_uv = {0, 0, 1, 1}) {
         add_quad(local, uv, local_uv, color_);
+    }
+
+    // Vertices written so far to the whole store, and those written after such a mark.
+    std::size_t vertex_mark() const { return sink_->vertex_store().size(); }
+    std::span<Vertex> vertices_since(std::size_t mark) const {
+        std::vector<Vertex>& store = sink_->vertex_store();
+        return mark < store.size() ? std::span<Vertex>(store).subspan(mark) : std::span<Vertex>();
     }
 
     // Where the pieces go; implemented by the draw list.

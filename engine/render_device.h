@@ -17,6 +17,7 @@
 namespace engine {
 
 class RenderTarget;
+class Shader;
 
 struct RenderPass {
     // Null: the screen.
@@ -50,6 +51,8 @@ public:
     // Frees the device's copies of textures and targets that no longer exist.
     virtual void collect_garbage() = 0;
     virtual DeviceCounters counters() const = 0;
+    // Whether the device can draw with `shader` (a GL program that compiles and links).
+    virtual bool supports(const Shader& /*shader*/) { return true; }
 };
 
 }  // namespace engine

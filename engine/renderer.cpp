@@ -34,6 +34,13 @@ const Material& Renderer::drawn_material() const {
     return *Material::default_material();
 }
 
+void Renderer::write_mesh(MeshBuilder& mesh) const {
+    const std::size_t first = mesh.vertex_mark();
+    build_mesh(mesh);
+    if (modifier_)
+        modifier_->modify_mesh(mesh.vertices_since(first));
+}
+
 RectTransform* Graphic::rect_transform() const {
     return RectTransform::of(object());
 }

@@ -15,10 +15,21 @@
 #include "engine/mesh_builder.h"
 
 #include <memory>
+#include <span>
 
 namespace engine {
 
 class RectTransform;
+
+// Changes the vertices a renderer has just written, every frame it draws (a UI effect
+// such as a grey amount written into every vertex).
+class MeshModifier {
+public:
+    virtual void modify_mesh(std::span<Vertex> vertices) const = 0;
+
+protected:
+    ~MeshModifier() = default;
+};
 
 enum class MaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
 
@@ -48,6 +59,11 @@ public:
 
     // Writes this frame's triangles.
     virtual void build_mesh(MeshBuilder& mesh) const = 0;
+    // build_mesh, then the modifier over what it wrote.
+    void write_mesh(MeshBuilder& mesh) const;
+    // One at a time; the modifier clears itself before it goes away. Copies have none.
+    const MeshModifier* mesh_modifier() const { return modifier_; }
+    void set_mesh_modifier(const MeshModifier* modifier) { modifier_ = modifier; }
     // UI graphics draw inside their canvas.
     virtual bool draws_in_canvas() const { return false; }
 
@@ -62,6 +78,7 @@ private:
     MaskInteraction mask_interaction_ = MaskInteraction::None;
     std::shared_ptr<Material> shared_;
     std::unique_ptr<Material> own_;
+    const MeshModifier* modifier_ = nullptr;
 };
 
 // A renderer that lays itself out in its rect transform and draws in its canvas.

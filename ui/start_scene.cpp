@@ -6,6 +6,7 @@
 #include "engine/rect_transform.h"
 #include "framework/ui_fade_manager.h"
 #include "ui/ctr_page_black_mask.h"
+#include "ui/post_blur_manager.h"
 
 namespace game {
 namespace {
@@ -53,6 +54,22 @@ void BuildFade(engine::Scene& scene, engine::Object& popLayer) {
     manager.rawImageInMainUI = &image;
 }
 
+// Switched off before anything is added, so the render camera never counts as a
+// screen camera; PostBlurManager::Init finds both and gives the camera its texture.
+void BuildBlur(engine::Scene& scene) {
+    engine::Object& host = scene.create(PostBlurManager::kCameraName);
+    host.set_active(false);
+    host.dont_destroy_on_load();
+    auto& camera = host.add_component<engine::Camera>();
+    camera.set_background({0, 0, 0, 0});
+    engine::Object& canvasObject = scene.create(PostBlurManager::kCanvasName);
+    canvasObject.set_active(false);
+    canvasObject.dont_destroy_on_load();
+    // Added here: the canvas adds its own only when it first wakes.
+    canvasObject.add_component<engine::RectTransform>();
+    canvasObject.add_component<engine::Canvas>().set_camera(&camera);
+}
+
 }  // namespace
 
 void BuildStartScene(engine::Scene& scene) {
@@ -80,6 +97,7 @@ void BuildStartScene(engine::Scene& scene) {
     mask.add_component<CtrPageBlackMask>();
 
     BuildFade(scene, pop);
+    BuildBlur(scene);
 }
 
 }  // namespace game

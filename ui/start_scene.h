@@ -1,7 +1,8 @@
 #pragma once
 // The UI roots of the start scene, made in code: the main camera, "RootCanvas" with
 // its four layers and the page black mask, and the screen fade's "UIFadeCamera"
-// with its canvas and the raw image that shows it in the pop-up layer.
+// with its canvas and the raw image that shows it in the pop-up layer; the blur's
+// "RenderCamera" and "RenderCanvas", switched off.
 
 #include "engine/scene.h"
 
@@ -15,7 +16,8 @@ struct StartSceneLayers {
     static constexpr int Toast = 3000;
 };
 
-// Makes the roots; UIManager::Init and UIFadeManger::Init find them by name.
+// Makes the roots; UIManager::Init, UIFadeManger::Init and PostBlurManager::Init find
+// them by name.
 // Nothing when "RootCanvas" is already there.
 void BuildStartScene(engine::Scene& scene);
 

@@ -8,6 +8,7 @@
 #include "ui/bezier_path.h"
 #include "ui/carousel.h"
 #include "ui/ctr_page_black_mask.h"
+#include "ui/gray_util.h"
 #include "ui/infinite_carousel.h"
 #include "ui/list_view.h"
 #include "ui/save_area.h"
@@ -160,6 +161,7 @@ void RegisterUIComponents() {
         .field("Normal", &ToastIcon::Normal)
         .field("NoAD", &ToastIcon::NoAD)
         .field("Offline", &ToastIcon::Offline);
+    registry.add<GrayUtil>("GrayUtil").field("value", &GrayUtil::value);
     RegisterListComponents(registry);
 }
 
