@@ -34,6 +34,8 @@
 #include "framework/text_encrypt_util.h"
 #include "framework/time_manager.h"
 #include "framework/ui_fade_manager.h"
+#include "play/play_components.h"
+#include "ui/post_blur_manager.h"
 #include "ui/start_scene.h"
 #include "ui/toast.h"
 #include "ui/ui_components.h"
@@ -83,8 +85,10 @@ void bring_up_ui(engine::Engine& engine, const engine::Paths& paths) {
     game::RegisterBundleBackedAssets();
     game::LocalizationManager::Init();
     game::RegisterUIComponents();
+    game::RegisterPlayComponents();
     game::BuildStartScene(engine.scene());
     game::UIManager::Init(10);
+    game::PostBlurManager::Init();
     // The fade camera's view as tall as the root canvas camera's (size 10).
     game::UIFadeManger::Init(20.0f / static_cast<float>(std::max(1, engine::screen().height())));
     game::ScreenTimeOutUtil::RestoreScreenTimeout();
@@ -92,6 +96,7 @@ void bring_up_ui(engine::Engine& engine, const engine::Paths& paths) {
 
 void shut_down_ui() {
     game::Toast::Reset();
+    game::PostBlurManager::Reset();
     game::UIManager::Reset();
     game::LocalizationManager::Reset();
     game::AudioAssets::Register(nullptr);
@@ -162,7 +167,7 @@ std::unique_ptr<Game> Game::start(const engine::Paths& paths, bool offscreen) {
         *game->engine_, [shown] { shown->refresh_screen(); }, [shown] { shown->present(); });
     bring_up_services(*game->engine_, paths);
     bring_up_ui(*game->engine_, paths);
-    StartPlay(game->engine_->scene());
+    StartPlay();
     return game;
 }
 

@@ -4,18 +4,20 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene.h"
+#include "engine/input.h"
 #include "framework/event_bus.h"
 #include "framework/save_tool.h"
 #include "meta/audio_manager.h"
 #include "meta/module_registry.h"
 #include "play/bottle_look.h"
+#include "play/core_play_services.h"
 #include "play/ctr_water_bottle.h"
-#include "play/play_board_page.h"
+#include "play/page_core_play.h"
 #include "play/water_game_play.h"
 #include "puzzle/model_hooks.h"
 #include "puzzle/water_ani_const.h"
 #include "puzzle/water_game_module.h"
+#include "ui/ui_manager.h"
 
 namespace app {
 namespace {
@@ -45,27 +47,71 @@ void ResetPlayState() {
     game::WaterGamePlay::ResetStatics();
     game::CtrWaterBottle::ResetStatics();
     game::WaterAniConst::ResetCache();
+    game::CorePlayServices::Reset();
+    game::PageCorePlay::coldStartPending = true;
+}
+
+struct PlayListeners {
+    int win = 0;
+    engine::ListenerId pause = 0;
+};
+
+PlayListeners& Listeners() {
+    static PlayListeners listeners;
+    return listeners;
+}
+
+void SaveRunningGame() {
+    game::ModuleRegistry::waterGame().SaveGame();
+    game::SaveTool::Save();
+}
+
+// The level is shown on the core-play page: at once when it is the current page, else
+// when the page opens.
+void OpenOnPage(game::WaterGame& level, bool withOpenAnimation) {
+    if (game::PageCorePlay* page = game::CurrentCorePlayPage()) {
+        page->StartGame(level, withOpenAnimation);
+        return;
+    }
+    game::UIManager::ShowPage<game::PageCorePlay>(
+        [&level](game::PageCorePlay& page) { page.SetGame(level); });
+}
+
+// Until the progress module lands, a won main level moves the stored level on; it runs
+// inside the winning pour, before the win pop-up asks for the next level.
+void AdvanceOnWin(game::WaterGame& won) {
+    if (won.Mode != game::GameMode::MainLevel)
+        return;
+    game::SaveTool::SetString(kMainLevelKey, std::to_string(won.ExtraInfo.main_level + 1));
 }
 
 }  // namespace
 
-void StartPlay(engine::Scene& scene) {
+void StartPlay() {
     ResetPlayState();
     game::ModelHooks::SetUserProgress(std::make_unique<StoredMainLevel>());
     // The colour module registers the water colours as it comes up.
     game::ModuleRegistry::InitModules();
     StartAudio();
-    game::PlayBoardPage& page = game::PlayBoardPage::Open(scene);
-    page.OnLevelWon = [](game::WaterGame& won) {
-        if (won.Mode != game::GameMode::MainLevel)
-            return;
-        const int next = won.ExtraInfo.main_level + 1;
-        game::SaveTool::SetString(kMainLevelKey, std::to_string(next));
-    };
+    game::RegisterCorePlayPageComponents();
+    PlayListeners& listeners = Listeners();
+    listeners.win = game::WaterGame::AddGameWinListener(AdvanceOnWin);
+    if (engine::Input::has_current())
+        listeners.pause = engine::Input::current().add_pause_listener([](bool paused) {
+            if (paused)
+                SaveRunningGame();
+        });
+    game::ModuleRegistry::waterGame().SetPageOpener(OpenOnPage);
     game::ModuleRegistry::waterGame().StartLevelFromSave(game::GameStartEntrance::ColdStart, true);
 }
 
 void StopPlay() {
+    PlayListeners& listeners = Listeners();
+    if (listeners.pause && engine::Input::has_current())
+        engine::Input::current().remove_listener(listeners.pause);
+    game::WaterGame::RemoveGameWinListener(listeners.win);
+    listeners = {};
+    SaveRunningGame();
     game::EventManager::GetInstance().Invoke(game::GEventType::OnExitGame);
     game::AudioManager::Reset();
     game::ModuleRegistry::Reset();

@@ -1,19 +1,15 @@
 #pragma once
-// Brings up the game's modules and opens the play screen on the current main level
+// Brings up the game's modules and opens the core-play page on the current main level
 // (resuming its save), and takes them down again at shutdown. Until the start-up
 // sequence and the meta game land, the player's progress is one stored level number.
-
-namespace engine {
-class Scene;
-}
 
 namespace app {
 
 // The stored-settings key of the current main level.
 inline constexpr const char* kMainLevelKey = "play_main_level";
 
-void StartPlay(engine::Scene& scene);
-// Saves the running level and drops the modules (before the engine goes).
+void StartPlay();
+// Saves the running level and drops the modules (before the UI and the engine go).
 void StopPlay();
 
 }  // namespace app

@@ -67,16 +67,22 @@ void CtrWaterBase::DoColor(engine::Color color, float seconds) {
         .set_target(renderer);
 }
 
+// A reflection sent to order 0 is out of every mask's range and would be drawn unclipped
+// over the board, so it is also switched off until it takes its surface's order again.
 void CtrWaterBase::SetSortingOrder(int order) {
     if (shapeRenderer)
         shapeRenderer->set_sorting_order(order);
-    if (reflectionRenderer)
+    if (reflectionRenderer) {
         reflectionRenderer->set_sorting_order(0);
+        reflectionRenderer->set_enabled(false);
+    }
 }
 
 void CtrWaterBase::SetReflectionSortingOrder() {
-    if (reflectionRenderer && shapeRenderer)
+    if (reflectionRenderer && shapeRenderer) {
         reflectionRenderer->set_sorting_order(shapeRenderer->sorting_order());
+        reflectionRenderer->set_enabled(true);
+    }
 }
 
 bool CtrWaterBase::SetVisible(bool on) {

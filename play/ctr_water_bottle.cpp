@@ -3,18 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bundles/address_local.h"
 #include "engine/component_tweens.h"
 #include "engine/engine.h"
 #include "engine/timers.h"
 #include "framework/debug_tool.h"
 #include "framework/input_manager.h"
+#include "framework/ui_utils.h"
+#include "play/core_play_services.h"
+#include "play/ctr_water_bottle_ad.h"
 #include "play/ctr_water_bottle_cap.h"
+#include "play/ctr_water_circle.h"
 #include "play/ctr_water_flow.h"
+#include "play/ctr_water_qus_mark.h"
 #include "play/ctr_water_rising_effect.h"
+#include "play/ctr_water_shining.h"
+#include "play/ctr_water_single_complete_effect.h"
+#include "play/play_assets.h"
 #include "play/water_effect_pool.h"
 #include "play/water_game_play.h"
 #include "play/water_hooks.h"
+#include "puzzle/bottle_module.h"
 #include "puzzle/model_hooks.h"
+#include "puzzle/puzzle_modules.h"
 #include "puzzle/water_ani_const.h"
 
 namespace game {
@@ -26,9 +37,17 @@ int CtrWaterBottle::ClickCount = 0;
 namespace {
 
 constexpr int kMaskFront = 22;
-constexpr double kAddGlowSeconds = 0.6;
+constexpr int kMarkOrder = 21;
 constexpr double kCapSoundSeconds = 0.6;
 constexpr double kSecondVibrateSeconds = 0.6166667;
+constexpr double kSecondVibrateKind2Seconds = 0.7;
+constexpr double kAddGlowEffectLife = 1.0;
+constexpr double kPackFlySeconds = 0.4;
+constexpr double kPackSitSeconds = 0.25;
+const engine::Vec2 kPackPoint{0.6f, 0.5f};
+constexpr const char* kAddGlowClip = "WaterBottle_Glow_WholeNew";
+constexpr const char* kBottleOnClip = "WaterBottleOn";
+constexpr const char* kAnimFolder = "Assets/AssetBundles/Local/prefab/GamePlay/WaterCorePlay/Anim/";
 constexpr double kThirdVibrateSeconds = 1.2;
 constexpr double kRisingFadeSeconds = 1.0;
 constexpr double kSwayLeadSeconds = 0.3;
@@ -59,6 +78,19 @@ engine::Color HiddenWaterLightColor() {
 engine::Sprite WithPivot(engine::Sprite sprite, engine::Vec2 pivot) {
     sprite.pivot = pivot;
     return sprite;
+}
+
+std::shared_ptr<const engine::AnimationClip> LoadBottleClip(const std::string& name) {
+    return PlayAssets::LoadClip(BottleModule::kAnimBundle, kAnimFolder + name + ".anim");
+}
+
+engine::Animation& AddAnimationObject(engine::Object& parent, const char* name) {
+    engine::Object& o = parent.create_child(name);
+    auto& rect = AddRect(o);
+    rect.set_anchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    auto& animation = o.add_component<engine::Animation>();
+    animation.set_play_automatically(false);
+    return animation;
 }
 
 }  // namespace
@@ -95,9 +127,20 @@ CtrWaterBottle& CtrWaterBottle::BuildBottleView(engine::Object& parent, const st
     if (auto* capRect = engine::RectTransform::of(cap.object()))
         capRect->set_anchors({0.5f, 0.5f}, {0.5f, 0.5f});
     cap.InitUIByBottleId(BottleShapeMetrics{}.bottleID);
-    auto& add = AddSliced(rotation, "AdView", {0.5f, 0.5f});
-    add.set_draw_mode(engine::SpriteDrawMode::Simple);
-    add.set_sprite(BottleLook::AddIconSprite());
+    auto& circle = CtrWaterCircle::Build(rotation);
+    auto& shining = CtrWaterShining::Build(rotation);
+    // The completion and add clips light this copy of the frame.
+    auto& openAni = AddAnimationObject(rotation, "bottleOpenAni");
+    auto& glow = AddSliced(openAni.object(), "glow", {0.5f, 0.5f});
+    glow.object().set_active(false);
+    if (auto clip = LoadBottleClip(kAddGlowClip))
+        openAni.add_clip(std::move(clip), kAddGlowClip);
+    auto& maskAni = AddAnimationObject(rotation, "maskOpenAni");
+    engine::Object& addEffect = rotation.create_child("addBottleEffect");
+    AddRect(addEffect);
+    addEffect.set_active(false);
+    engine::Object& cover = rotation.create_child("coverParent");
+    auto& coverRect = AddRect(cover);
     engine::Object& click = root.create_child("ClickArea");
     auto& clickRect = AddRect(click);
     clickRect.set_anchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -114,8 +157,13 @@ CtrWaterBottle& CtrWaterBottle::BuildBottleView(engine::Object& parent, const st
     view.waterBorder_light = &light;
     view.waterBottle_bottom = &bottom;
     view.bottleCap = &cap;
-    view.adView = &add.object();
     view.clickAera = &area;
+    view.waterCircle = &circle;
+    view.waterShining = &shining;
+    view.bottleOpenAni = &openAni;
+    view.maskOpenAni = &maskAni;
+    view.addBottleEffect = &addEffect;
+    view.coverParent = &coverRect;
     return view;
 }
 
@@ -129,6 +177,9 @@ void CtrWaterBottle::InitUI(WaterGamePlay& gamePlay, WaterEffectPool& effectPool
     onMovingEnd_ = std::move(onMovingEnd);
     waterLayers.reserve(8);
     geometryList.reserve(8);
+    qusMarks.reserve(8);
+    if (waterCircle && waterBorder)
+        waterCircle->InitUI(*waterBorder);
     if (clickAera) {
         BtnClick& click = InputManger::GetClick(clickAera->object());
         click.onDown = [this](engine::Object&) { OnClickDown(); };
@@ -157,6 +208,7 @@ void CtrWaterBottle::StartGame(WaterGame& game, int bottleIndex, const BottleSha
     risingTargetHeight = 0;
     winPending_ = false;
     clickEnabled_ = true;
+    packSequence.kill();
     BottleData* d = data();
     EnsureLayerViews(d ? d->max_capacity : 0);
     ApplySkin(sprites);
@@ -201,10 +253,27 @@ bool CtrWaterBottle::IsHiddenInDeliverLevel() const {
     return d && d->isPacked;
 }
 
+// A closed bottle's own ad view takes the presses while it exists.
 void CtrWaterBottle::RefreshClickable() {
     const BottleData* d = data();
     if (clickAera)
-        clickAera->set_raycast_target(clickEnabled_ && d && d->uncoverRemainingCount <= 0);
+        clickAera->set_raycast_target(clickEnabled_ && d && d->uncoverRemainingCount <= 0 &&
+                                      !(isAdState && bottleAD));
+}
+
+void CtrWaterBottle::SetHasADState() {
+    if (isAdState && bottleAD)
+        bottleAD->SetHasADState();
+}
+
+void CtrWaterBottle::SetNoADState() {
+    if (isAdState && bottleAD)
+        bottleAD->SetNoADState();
+}
+
+bool CtrWaterBottle::isSpecialShapeBottle() const {
+    const BottleData* d = data();
+    return game_ && d && d->isLimitMoveable && game_->IsPlayModeGroupB();
 }
 
 BottleData* CtrWaterBottle::data() const {
@@ -298,6 +367,10 @@ void CtrWaterBottle::KillOwnTweens() {
             body->bodyRiseTween.kill();
     }
     addGlowTween.kill();
+    packSequence.kill();
+    for (CtrWaterQusMark* mark : qusMarks)
+        if (mark->shapeRenderer)
+            tweens.kill(mark->shapeRenderer);
 }
 
 void CtrWaterBottle::EnsureLayerViews(int count) {
@@ -308,6 +381,24 @@ void CtrWaterBottle::EnsureLayerViews(int count) {
         const float width = std::max(bottleSize.borderSize.x * bottleSize.SizeScale, 1.0f);
         waterLayers.push_back(CtrWaterLayer::Create(*this, animLayer->object(), i, width));
         waterLayers.back().HideAll();
+    }
+    EnsureQusMarks(count);
+}
+
+void CtrWaterBottle::EnsureQusMarks(int count) {
+    while (static_cast<int>(qusMarks.size()) < count) {
+        engine::Object* made =
+            PlayAssets::MakeTemplate(AddressLocal::WaterQusMark, rotationTrans->object());
+        CtrWaterQusMark* mark = made ? made->get_component<CtrWaterQusMark>() : nullptr;
+        if (!mark) {
+            if (made)
+                made->destroy();
+            return;
+        }
+        mark->Init();
+        mark->SetBaseScale(bottleSize.SizeScale);
+        mark->SetShown(false);
+        qusMarks.push_back(mark);
     }
 }
 
@@ -332,9 +423,21 @@ void CtrWaterBottle::ApplySkin(const BottleSpriteSet& sprites) {
     clickAera->SetMaskSprite(sprites.mask);
     bottleCap->SetSprites(sprites.cap, sprites.cap_front);
     bottleCap->ApplyBottleSize(GeometrySize());
-    if (auto* adRect = engine::RectTransform::of(*adView))
-        adRect->set_local_scale({s, s, 1});
+    if (auto* glow = bottleOpenAni->object().find("glow")) {
+        if (auto* r = glow->get_component<engine::SpriteRenderer>()) {
+            r->set_sprite(sprites.border);
+            r->set_size(size);
+        }
+    }
+    waterCircle->pixelAccIn = PuzzleModules::Bottle().GetPixelAccIn(bottleSize.bottleID);
+    waterCircle->pixelAccOut = PuzzleModules::Bottle().GetPixelAccOut(bottleSize.bottleID);
+    waterCircle->SetSprite(bottleSize, sprites.circle_back, sprites.circle_front);
+    waterCircle->Init(bottleSize.bottom_start * s, 0);
+    waterCircle->SetHeight(0);
+    waterCircle->SetScale(waterCircle->circleSize.x * s, waterCircle->circleSize.x * s);
     rectTrans->set_local_scale({1, 1, 1});
+    for (CtrWaterQusMark* mark : qusMarks)
+        mark->SetBaseScale(s);
     rectTrans->set_size_delta(size);
     rotationTrans->set_size_delta(size);
     animLayer->set_size_delta(size);
@@ -370,11 +473,83 @@ void CtrWaterBottle::SetupClickArea(float gap) {
 void CtrWaterBottle::RefreshAdBottleLook() {
     const BottleData* d = data();
     const bool extra = d && d->capacity < d->max_capacity;
-    isAdState = extra && d->capacity == 0;
-    adView->set_active(isAdState);
-    waterBorder_back->set_alpha(isAdState ? 0.4f : 1.0f);
-    if (isAdState && animLayer_cg)
-        animLayer_cg->set_alpha(1);
+    waterCircle->UseSharedGlowMaterial(extra);
+    waterGeometry.shapeHeightLimit = 1;
+    if (extra && d->capacity == 0) {
+        isAdState = true;
+        if (animLayer_cg)
+            animLayer_cg->set_alpha(1);
+        EnsureAdView();
+        if (bottleAD) {
+            if (CorePlayServices::Ads().HasRewardVideo())
+                bottleAD->SetHasADState();
+            else
+                bottleAD->SetNoADState();
+        }
+        ShowAdView();
+        SetBackBorderAlpha(0.4f);
+        waterCircle->SetGlow(0, 0, 0.4f);
+    } else {
+        isAdState = false;
+        HideAdView();
+        SetBackBorderAlpha(1);
+    }
+    waterCircle->SetVisible(extra);
+    const float perLayer = GetWaterHeight_PerLayer();
+    const int max = d ? d->max_capacity : 0;
+    const float s = bottleSize.SizeScale > 0 ? bottleSize.SizeScale : 1;
+    const float waterHeight = perLayer * static_cast<float>(max);
+    waterShining->SetGemotryScale(bottleSize.borderSize.x * 0.8f, waterHeight / s);
+    // The emitter sizes are unscaled: the sparkle takes the bottle's scale, over the water.
+    if (auto* t = engine::RectTransform::of(waterShining->object())) {
+        t->set_local_scale({s, s, s});
+        t->set_anchored_position({0, bottleSize.bottom_start * s + waterHeight * 0.5f});
+    }
+    RefreshClickable();
+}
+
+void CtrWaterBottle::EnsureAdView() {
+    if (bottleAD)
+        return;
+    engine::Object* made =
+        PlayAssets::MakeTemplate(AddressLocal::WaterBottleAD, rotationTrans->object());
+    bottleAD = made ? made->get_component<CtrWaterBottleAD>() : nullptr;
+    if (!bottleAD) {
+        if (made)
+            made->destroy();
+        return;
+    }
+    if (auto* rect = engine::RectTransform::of(*made))
+        rect->set_anchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    bottleAD->Init([this] { return IsAdState(); }, Guard([this] { OnAdViewClick(); }),
+                   bottleSize.SizeScale);
+}
+
+void CtrWaterBottle::ShowAdView() {
+    if (!bottleAD)
+        return;
+    bottleAD->SetShown(true);
+    bottleAD->SetIconScale(bottleSize.SizeScale);
+    // Over the middle of the bottle (its anchors are the tilting part's centre).
+    if (auto* rect = engine::RectTransform::of(bottleAD->object())) {
+        rect->set_anchored_position({0, 0});
+        rect->set_size_delta({Width_Rect, Height_Rect});
+    }
+    bottleAD->SetLayer(borderLayer + 1);
+}
+
+void CtrWaterBottle::HideAdView() {
+    if (bottleAD)
+        bottleAD->SetShown(false);
+}
+
+void CtrWaterBottle::OnAdViewClick() {
+    if (gamePlay_ && isAdState)
+        gamePlay_->RequestAdBottle(*this);
+}
+
+void CtrWaterBottle::SetBackBorderAlpha(float alpha) {
+    waterBorder_back->set_alpha(alpha);
 }
 
 BottleSize CtrWaterBottle::GeometrySize() const {
@@ -400,11 +575,18 @@ float CtrWaterBottle::GetWaterHeight_PerLayer() const {
 void CtrWaterBottle::BuildLayerGeometry() {
     const BottleData* d = data();
     const int max = d ? d->max_capacity : 0;
-    waterGeometry.Setup(GeometrySize(), d ? d->capacity : 0, max, nullptr, false,
+    // Special-shape kinds place their surfaces by the kind's inside shape.
+    const bool shaped = BottleModule::IsSpecialPuzzle(bottleSize.bottleID);
+    const BottleShape* shape =
+        shaped ? &PuzzleModules::Bottle().GetBottleShape(bottleSize.bottleID) : nullptr;
+    waterGeometry.Setup(GeometrySize(), d ? d->capacity : 0, max, shape, shaped,
                         bottle_pivot_right);
     Height_Calc = waterGeometry.Height_Calc;
     Width_Calc = waterGeometry.Width_Calc;
-    waterGeometry.BuildLayerGeometry(waterLayers);
+    waterGeometry.BuildLayerGeometry(waterLayers, [this](int slot, float y) {
+        if (slot >= 0 && slot < static_cast<int>(qusMarks.size()))
+            qusMarks[static_cast<std::size_t>(slot)]->SetInitHeight(y);
+    });
     geometryList.clear();
     for (int i = 0; i < max && i < static_cast<int>(waterGeometry.geometryList.size()); ++i) {
         const WaterGeometryData& g = waterGeometry.geometryList[static_cast<std::size_t>(i)];
@@ -425,10 +607,21 @@ void CtrWaterBottle::SetLayers(int base, int border) {
     waterBorder->set_sorting_order(border);
     waterBorder_light->set_sorting_order(border);
     bottleCap->SetSortingOrders(bottleSize.cap_over_bottle ? border + 1 : border - 1, base);
-    if (auto* r = adView->get_component<engine::SpriteRenderer>())
-        r->set_sorting_order(border + 1);
+    waterCircle->SetSortingOrders(base, border);
+    if (bottleAD)
+        bottleAD->SetLayer(border + 1);
+    if (auto* glow = bottleOpenAni->object().find("glow"))
+        if (auto* r = glow->get_component<engine::SpriteRenderer>())
+            r->set_sorting_order(border + 1);
     const BottleData* d = data();
     const int max = d ? d->max_capacity : 0;
+    for (int i = 0; i < static_cast<int>(qusMarks.size()); ++i) {
+        if (i < max)
+            qusMarks[static_cast<std::size_t>(i)]->SetSortingOrder(base + kMarkOrder);
+        else
+            qusMarks[static_cast<std::size_t>(i)]->SetShown(false);
+    }
+    waterShining->SetLayer(base + kMarkOrder);
     for (int i = 0; i < static_cast<int>(waterLayers.size()); ++i) {
         CtrWaterLayer& layer = waterLayers[static_cast<std::size_t>(i)];
         if (i >= max) {
@@ -462,8 +655,12 @@ void CtrWaterBottle::ApplyLayerColors(int count, bool updateCap) {
     const int n = std::min(count, std::min(d->TotalColorCount(), d->max_capacity));
     for (int i = 0; i < static_cast<int>(waterLayers.size()); ++i) {
         CtrWaterLayer& layer = waterLayers[static_cast<std::size_t>(i)];
+        CtrWaterQusMark* mark =
+            i < static_cast<int>(qusMarks.size()) ? qusMarks[static_cast<std::size_t>(i)] : nullptr;
         if (i >= n) {
             layer.HideAll();
+            if (mark)
+                mark->SetShown(false);
             continue;
         }
         const bool hidden = (d->maskBit >> i) & 1;
@@ -472,18 +669,31 @@ void CtrWaterBottle::ApplyLayerColors(int count, bool updateCap) {
             layer.SetColors(HiddenWaterColor(), HiddenWaterLightColor());
         else
             layer.SetColors(colors.GetColor(colorId), colors.GetLightColor(colorId));
+        if (mark)
+            mark->SetShown(hidden);
         layer.SetBodyVisible(true);
-        layer.SetBottomVisible(i > 0);
+        layer.SetBottomVisible(i > 0 && !isSpecialShapeBottle());
         layer.SetTopVisible(i == n - 1);
     }
+    for (int i = static_cast<int>(waterLayers.size()); i < static_cast<int>(qusMarks.size()); ++i)
+        qusMarks[static_cast<std::size_t>(i)]->SetShown(false);
     bottleCap->SetCapImageVisible(true);
     if (updateCap)
         ShowCap(d->IsComplete());
+    if (d->IsComplete() && !d->colorList.empty())
+        waterShining->SetColor(d->colorList[0]);
+}
+
+void CtrWaterBottle::RefreshShining(bool show) {
+    const BottleData* d = data();
+    const bool complete = d && d->IsComplete();
+    waterShining->Show(show && complete);
 }
 
 void CtrWaterBottle::ResetAllColorAndMask() {
     const BottleData* d = data();
     ApplyLayerColors(d ? d->TotalColorCount() : 0, true);
+    RefreshShining(true);
 }
 
 // Every shape placed for the present tilt; a layer rising under a pour keeps its tween.
@@ -608,7 +818,9 @@ void CtrWaterBottle::OnClickDown() {
     if (!game_ || !gamePlay_ || !data())
         return;
     if (isAdState) {
-        gamePlay_->RequestAdBottle(*this);
+        // The ad view takes the presses; without one the bottle itself asks.
+        if (!bottleAD)
+            OnAdViewClick();
         return;
     }
     if (game_->IsWin || data()->IsComplete())
@@ -795,6 +1007,7 @@ void CtrWaterBottle::PourOutWaterAni(engine::Vec2 targetPos, CtrWaterBottle& tar
         a0 = -a0;
         over = -over;
     }
+    FadeOutQusMarks();
     const double rotateTime = WaterAniConst::GetRotateTime(pour.pourCount);
     const engine::Vec2 q =
         targetPos +
@@ -869,6 +1082,7 @@ void CtrWaterBottle::OnTiltEnd(CtrWaterBottle& /*target*/, const PourData& pour,
     }
     const int remaining = pour.sourceCountBefore - pour.pourCount;
     HidePouredLayers(remaining, pour.pourCount);
+    FadeInQusMarks(remaining);
     EnableClickAfter(kBackSeconds);
     After(kBackSeconds, [this, backEndAction] {
         if (onMovingEnd_)
@@ -892,11 +1106,40 @@ void CtrWaterBottle::OnTiltEnd(CtrWaterBottle& /*target*/, const PourData& pour,
 }
 
 void CtrWaterBottle::HidePouredLayers(int remaining, int changeCount) {
-    for (int i = remaining; i < remaining + changeCount; ++i)
+    for (int i = remaining; i < remaining + changeCount; ++i) {
         if (i >= 0 && i < static_cast<int>(waterLayers.size()))
             waterLayers[static_cast<std::size_t>(i)].HideAll();
+        if (i >= 0 && i < static_cast<int>(qusMarks.size()))
+            qusMarks[static_cast<std::size_t>(i)]->SetShown(false);
+    }
     if (remaining >= 1 && remaining - 1 < static_cast<int>(waterLayers.size()))
         waterLayers[static_cast<std::size_t>(remaining - 1)].SetTopVisible(true);
+}
+
+void CtrWaterBottle::FadeOutQusMarks() {
+    for (CtrWaterQusMark* mark : qusMarks)
+        mark->FadeOut(CtrWaterQusMark::kFadeOutSeconds);
+}
+
+// Only marks still shown over hidden water are seen coming back.
+void CtrWaterBottle::FadeInQusMarks(int count) {
+    for (int i = 0; i < count && i < static_cast<int>(qusMarks.size()); ++i)
+        qusMarks[static_cast<std::size_t>(i)]->FadeIn(CtrWaterQusMark::kFadeInSeconds);
+}
+
+void CtrWaterBottle::ScaleQusMarks(float fraction) {
+    for (CtrWaterQusMark* mark : qusMarks) {
+        mark->SetAlpha(1);
+        mark->ApplyOpenFraction(fraction);
+    }
+}
+
+void CtrWaterBottle::ScaleWaterHeights(float fraction) {
+    const BottleData* d = data();
+    const int n = d ? std::min(d->TotalColorCount(), static_cast<int>(waterLayers.size())) : 0;
+    for (int i = 0; i < n; ++i)
+        waterLayers[static_cast<std::size_t>(i)].ScaleHeights(
+            fraction, bottleSize.bottom_start * bottleSize.SizeScale);
 }
 
 // Small, middle and large pours by the bottle's size, each class alternating its two sounds.
@@ -923,7 +1166,7 @@ bool CtrWaterBottle::BeginPourIn(int topIndexBefore, int colour) {
     if (first && !waterLayers.empty()) {
         const int i = std::min(topIndexBefore, static_cast<int>(waterLayers.size()) - 1);
         if (i <= 0)
-            aniInitHeight = 0;
+            aniInitHeight = -bottleSize.bottom_start * bottleSize.SizeScale;
         if (i < 0) {
             CtrWaterLayer& layer = waterLayers[0];
             layer.SetColorId(colour);
@@ -1042,10 +1285,14 @@ void CtrWaterBottle::PlayCompleteAni(std::function<void()> done) {
     ++completionsPlayed_;
     const BottleData* d = data();
     const int top = d ? d->TopColor() : 0;
-    const engine::Color light = WaterHooks::Colors().GetLightColor(top);
+    IWaterColors& colors = WaterHooks::Colors();
+    const engine::Color light = colors.GetLightColor(top);
+    const engine::Color water = colors.GetColor(top);
+    const engine::Vec2 capPos = bottleCap->GetInitAnchorPos();
     bottleCap->SetCapImageVisible(true);
     WaterGamePlay::SetCurMovingCountEffect(WaterGamePlay::CurMovingCountEffect + 1);
     WaterGamePlay::CurMaxLayerEffect += WaterGamePlay::kLayerBand;
+    PlayBottleOnClip();
     IGameAudio& audio = WaterHooks::Audio();
     After(kCapSoundSeconds, [] { WaterHooks::Audio().PlaySound(GameSounds::CapAppear()); });
     audio.Vibrate(VibrateStrength::Medium);
@@ -1054,10 +1301,36 @@ void CtrWaterBottle::PlayCompleteAni(std::function<void()> done) {
             WaterGamePlay::SetCurMovingCountEffect(WaterGamePlay::CurMovingCountEffect - 1);
             UpdateLayerBorders();
         }));
-    for (double at : {kSecondVibrateSeconds, kThirdVibrateSeconds})
+    const double second = PuzzleModules::Bottle().GetEffectKind(bottleSize.bottleID) == 2
+                              ? kSecondVibrateKind2Seconds
+                              : kSecondVibrateSeconds;
+    for (double at : {second, kThirdVibrateSeconds})
         After(at, [] { WaterHooks::Audio().Vibrate(VibrateStrength::Medium); });
     audio.PlaySound(GameSounds::TubeComplete());
-    gamePlay_->PlaySingleCompleteEffect(*this, std::move(done));
+    if (d && !d->colorList.empty())
+        waterShining->SetColor(d->colorList[0]);
+    waterShining->Show(true);
+    // The standard kinds have no burst width of their own: the frame's width.
+    gamePlay_->PlaySingleCompleteEffect(light, water, bottleSize.SizeScale, d ? d->capacity : 0,
+                                        *rectTrans, capPos, bottleSize.borderSize, std::move(done));
+}
+
+// "WaterBottleOn" and the skin's effect id; a clip the bottle lacks is loaded once.
+void CtrWaterBottle::PlayBottleOnClip() {
+    const std::string name =
+        kBottleOnClip + std::to_string(PuzzleModules::Bottle().GetEffectId(bottleSize.bottleID));
+    if (!bottleOpenAni->clip(name)) {
+        if (auto clip = LoadBottleClip(name))
+            bottleOpenAni->add_clip(std::move(clip), name);
+    }
+    if (!bottleOpenAni->clip(name)) {
+        DebugTool::LogError(DebugTag::GamePlay, "Error in PlaySingleCompleteAni:" + name);
+        return;
+    }
+    lastBottleOnClip_ = name;
+    bottleOpenAni->set_default_clip(name);
+    bottleOpenAni->stop();
+    bottleOpenAni->play(name);
 }
 
 void CtrWaterBottle::CheckUIWin() {
@@ -1083,46 +1356,67 @@ void CtrWaterBottle::CheckUIWin() {
 void CtrWaterBottle::OnUndoFinish() {
     gamePlay_->AddToCollectData(game_->CollectPackData());
     ++completeAniRunning_;
-    PlayCompleteAni(Guard([this] {
-        if (completeAniRunning_ > 0)
-            --completeAniRunning_;
-        const BottleData* d = data();
-        if (d && d->IsComplete() && game_->IsPlayModeGroupA())
-            gamePlay_->TryCollect(d->index, d->TopColor());
-    }));
+    PlayCompleteAni(Guard([this] { OnUndoCompleteDone(); }));
     CheckUIWin();
+}
+
+void CtrWaterBottle::OnUndoCompleteDone() {
+    if (completeAniRunning_ > 0)
+        --completeAniRunning_;
+    const BottleData* d = data();
+    if (d && d->IsComplete() && game_->IsPlayModeGroupA())
+        gamePlay_->TryCollect(d->index, d->TopColor());
+}
+
+void CtrWaterBottle::ResetForAddAni() {
+    rectTrans->set_anchored_position(GetRealInitAnchorPos());
+    AniState = WaterBottleAniState::NoMoving;
+    addGlowTween.kill();
+    addGlowTween = engine::Tween();
+    bottleOpenAni->stop();
+    if (addBottleEffect && addBottleEffect->active_self())
+        addBottleEffect->set_active(false);
 }
 
 void CtrWaterBottle::PlayAddBottleAni() {
     isAdState = false;
-    rectTrans->set_anchored_position(GetRealInitAnchorPos());
-    AniState = WaterBottleAniState::NoMoving;
-    addGlowTween.kill();
-    adView->set_active(false);
+    ResetForAddAni();
+    if (waterBorder->has_own_material())
+        engine::Tweens::current().kill(&waterBorder->material());
+    HideAdView();
+    const double t = UIUtils::PlayClip(*bottleOpenAni, kAddGlowClip);
     ++PlayAddBottleAnimCount;
     ++heldAddAnims_;
     Block(true);
-    const double t = kAddGlowSeconds;
     engine::Engine::current().timers().after_frames(
         object(), 1, Guard([this, t] {
-            waterBorder_light->object().set_active(true);
-            addGlowTween = engine::Tweens::current()
-                               .from_to<float>(0.0f, 1.0f, t,
-                                               [this](float v) {
-                                                   waterBorder_light->set_alpha(std::sin(v * PI));
-                                               })
-                               .set_ease(engine::Ease::Linear)
-                               .set_link(*this)
-                               .on_complete(Guard([this] {
-                                   waterBorder_light->object().set_active(false);
-                                   RebuildFromData();
-                                   Block(false);
-                               }));
-            After(t + 1, [this] {
+            engine::Object* glow = PlayAssets::MakeTemplate(AddressLocal::BottleGlowNew, object());
+            if (glow) {
+                const float s = bottleSize.SizeScale;
+                if (auto* tr = engine::Transform::of(*glow))
+                    tr->set_local_scale({s, s, s});
+                if (auto* effect = glow->get_component<CtrWaterSingleCompleteEffect>())
+                    effect->CacheComponents();
+                addGlowEffect_ = engine::Handle<engine::Object>(*glow);
+            }
+            engine::Handle<engine::Object> glowHandle(glow);
+            addGlowTween =
+                engine::Tweens::current()
+                    .from_to<float>(0.0f, 1.0f, t,
+                                    [this](float v) { waterCircle->SetGlow(0, v, 0.4f); })
+                    .set_ease(engine::Ease::Linear)
+                    .set_link(*this)
+                    .on_complete(Guard([this] {
+                        RebuildFromData();
+                        Block(false);
+                    }));
+            After(t + kAddGlowEffectLife, [this, glowHandle] {
                 if (heldAddAnims_ > 0) {
                     --heldAddAnims_;
                     PlayAddBottleAnimCount = std::max(0, PlayAddBottleAnimCount - 1);
                 }
+                if (engine::Object* g = glowHandle.get())
+                    g->destroy();
             });
         }));
 }
@@ -1144,14 +1438,107 @@ void CtrWaterBottle::RebuildFromData() {
 
 void CtrWaterBottle::PrepareForOpenAni() {
     RefreshAdBottleLook();
+    const BottleData* d = data();
+    const bool complete = d && d->IsComplete();
+    // The cap rides with the water while the bottle is hidden and shown.
+    if (complete)
+        bottleCap->SetParent(animLayer->object());
+    for (engine::Animation* ani : {bottleOpenAni, maskOpenAni})
+        if (auto* t = engine::Transform::of(ani->object()))
+            t->set_local_scale({0, 0, 0});
+    waterCircle->UpdateScale();
+    StopOpenAnims();
+    ScaleWaterHeights(1);
+    // Full height is the resting shape; place every shape as at rest.
+    ForceUpdataWaterPos();
+    ScaleQusMarks(1);
+    RefreshShining(true);
     engine::Tweens::current().kill(rectTrans);
-    rotationTrans->set_local_scale({0, 0, 1});
 }
 
-void CtrWaterBottle::PlayOpenAni(float seconds) {
-    rotationTrans->set_local_scale({0.6f, 0.6f, 1});
-    engine::tween_local_scale(*rotationTrans, 1.0f, std::max(seconds * 0.5f, 0.05f))
-        .set_ease(engine::Ease::OutBack);
+void CtrWaterBottle::StopOpenAnims() {
+    if (bottleOpenAni->is_playing())
+        bottleOpenAni->stop();
+}
+
+void CtrWaterBottle::PlayOpenAni(float /*seconds*/) {
+    for (engine::Animation* ani : {bottleOpenAni, maskOpenAni})
+        if (auto* t = engine::Transform::of(ani->object()))
+            t->set_local_scale({1, 1, 1});
+    const BottleData* d = data();
+    if (d && d->IsComplete())
+        bottleCap->ReturnToHomeParent();
+    if (object().active_in_hierarchy() && d && d->TotalColorCount() > 0) {
+        const int top = std::min(d->TotalColorCount(), static_cast<int>(waterLayers.size())) - 1;
+        if (top >= 0)
+            waterLayers[static_cast<std::size_t>(top)].PlayTopRotateAnim(
+                0, isSpecialShapeBottle() ? 1.0f : 0.8f, isSpecialShapeBottle());
+    }
+}
+
+// --- Pack flight and cover
+
+engine::Vec2 CtrWaterBottle::GetRectWorldPoint(const engine::RectTransform& rect,
+                                               engine::Vec2 point) {
+    const engine::Vec2 size = rect.rect().size();
+    const engine::Vec2 pivot = rect.pivot();
+    return rect.transform_point({(point.x - pivot.x) * size.x, (point.y - pivot.y) * size.y});
+}
+
+void CtrWaterBottle::MoveRectPointToWorldPos(engine::RectTransform& rect, engine::Vec2 point,
+                                             engine::Vec2 world) {
+    const engine::Vec2 now = GetRectWorldPoint(rect, point);
+    engine::Vec3 p = rect.position();
+    p.x += world.x - now.x;
+    p.y += world.y - now.y;
+    rect.set_position(p);
+}
+
+void CtrWaterBottle::PlayPackAnim(engine::Vec2 flyWorld, engine::Vec2 sitWorld, float scale,
+                                  std::function<void()> half, std::function<void()> end) {
+    packSequence.kill();
+    auto& tweens = engine::Tweens::current();
+    packSequence = tweens.sequence();
+    packSequence.set_link(object());
+    const engine::Vec2 w0 = GetRectWorldPoint(*rectTrans, kPackPoint);
+    SetLayers(WaterGamePlay::CurMaxLayer, WaterGamePlay::CurMaxLayer + WaterGamePlay::kLayerBand);
+    engine::RectTransform* rect = rectTrans;
+    auto moveAlong = [rect](engine::Vec2 from, engine::Vec2 to) {
+        return [rect, from, to](float v) {
+            v = std::clamp(v, 0.0f, 1.0f);
+            MoveRectPointToWorldPos(*rect, kPackPoint, from + (to - from) * v);
+        };
+    };
+    packSequence.append(tweens.from_to<float>(0, 1, kPackFlySeconds, moveAlong(w0, flyWorld))
+                            .set_ease(engine::Ease::InOutSine));
+    packSequence.join(engine::tween_local_scale(*rectTrans, scale, kPackFlySeconds)
+                          .set_ease(engine::Ease::InOutSine));
+    // A step the clock lands on within its rounding may be crossed on two frames.
+    auto once = [](std::function<void()> action) {
+        return [action = std::move(action), ran = std::make_shared<bool>(false)] {
+            if (*ran || !action)
+                return;
+            *ran = true;
+            action();
+        };
+    };
+    packSequence.append_callback(once(std::move(half)));
+    packSequence.append(tweens.from_to<float>(0, 1, kPackSitSeconds, moveAlong(flyWorld, sitWorld))
+                            .set_ease(engine::Ease::InOutSine));
+    packSequence.append_callback(once(std::move(end)));
+}
+
+void CtrWaterBottle::KillRiseAnim() {
+    packSequence.kill();
+}
+
+void CtrWaterBottle::PlayCoverMaskOpen() {
+    if (ctrCoverMask && ctrCoverMask->IsActive())
+        ctrCoverMask->CountDown(Guard([this] { OnUncovered(); }));
+}
+
+void CtrWaterBottle::OnUncovered() {
+    RefreshClickable();
 }
 
 }  // namespace game

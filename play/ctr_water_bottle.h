@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/animation.h"
 #include "engine/canvas.h"
 #include "engine/component.h"
 #include "engine/image.h"
@@ -34,6 +36,20 @@ class WaterEffectPool;
 class CtrWaterFlow;
 class CtrWaterRisingEffect;
 class CtrWaterBottleCap;
+class CtrWaterBottleAD;
+class CtrWaterCircle;
+class CtrWaterQusMark;
+class CtrWaterShining;
+
+// The cover over a covered bottle, as the bottle sees it. The cover view registers itself
+// on the bottle; without one, the count-down does nothing.
+class ICoverMask {
+public:
+    virtual ~ICoverMask() = default;
+    virtual bool IsActive() const = 0;
+    // Shows one fewer; at zero it opens and runs `onUncovered`.
+    virtual void CountDown(std::function<void()> onUncovered) = 0;
+};
 
 enum class WaterBottleAniState {
     NoMoving = 0,
@@ -90,8 +106,18 @@ public:
     engine::SpriteRenderer* waterBorder_light = nullptr;
     engine::SpriteRenderer* waterBottle_bottom = nullptr;
     CtrWaterBottleCap* bottleCap = nullptr;
-    engine::Object* adView = nullptr;
     WaterBottleClickArea* clickAera = nullptr;
+    CtrWaterCircle* waterCircle = nullptr;
+    CtrWaterShining* waterShining = nullptr;
+    // Plays the bottle's clips (completion, add glow); scale 0 until the level opens.
+    engine::Animation* bottleOpenAni = nullptr;
+    engine::Animation* maskOpenAni = nullptr;
+    engine::Object* addBottleEffect = nullptr;
+    engine::RectTransform* coverParent = nullptr;
+    // Made on first need.
+    CtrWaterBottleAD* bottleAD = nullptr;
+    ICoverMask* ctrCoverMask = nullptr;
+    std::vector<CtrWaterQusMark*> qusMarks;
 
     // Makes a bottle view object under `parent` (the bottle template, built in code).
     static CtrWaterBottle& BuildBottleView(engine::Object& parent, const std::string& name);
@@ -115,8 +141,8 @@ public:
     void Show(bool on);
     bool IsHiddenInDeliverLevel() const;
     void RefreshClickable();
-    void SetHasADState() {}
-    void SetNoADState() {}
+    void SetHasADState();
+    void SetNoADState();
 
     // --- Redraws
     void ResetAllColorAndMask();
@@ -133,6 +159,17 @@ public:
     void PlayOpenAni(float seconds);
     // Redraws the bottle from its data (after the add animation).
     void RebuildFromData();
+    // Flies the bottle's point (0.6, 0.5) to `flyWorld` while scaling to `scale`, runs
+    // `half`, then sets it down on `sitWorld` and runs `end`.
+    void PlayPackAnim(engine::Vec2 flyWorld, engine::Vec2 sitWorld, float scale,
+                      std::function<void()> half, std::function<void()> end);
+    void KillRiseAnim();
+    void PlayCoverMaskOpen();
+    // World point of a logical point (fractions of width and height) of a rectangle.
+    static engine::Vec2 GetRectWorldPoint(const engine::RectTransform& rect, engine::Vec2 point);
+    // Moves the rectangle so its logical point lands on `world`.
+    static void MoveRectPointToWorldPos(engine::RectTransform& rect, engine::Vec2 point,
+                                        engine::Vec2 world);
 
     // --- Taps
     void OnClickDown();
@@ -153,6 +190,8 @@ public:
     bool PlayingCompleteAni() const { return completeAniRunning_ > 0; }
     bool IsBusyReceiving() const { return PlayingCompleteAni() || PouringInFrom > 0; }
     bool isAdState = false;
+    bool IsAdState() const { return isAdState; }
+    bool isSpecialShapeBottle() const;
     bool upDownLocked = false;
     engine::Vec2 initAnchorPos;
     int baseLayer = 0;
@@ -192,6 +231,9 @@ public:
     int CompletionsPlayed() const { return completionsPlayed_; }
     // Input blocks this view holds now.
     int HeldBlocks() const { return heldBlocks_; }
+    // The clip the completion played last (empty before any).
+    const std::string& LastBottleOnClip() const { return lastBottleOnClip_; }
+    engine::Object* AddGlowEffect() const { return addGlowEffect_.get(); }
 
     // --- IWaterShapeHost
     float GetWidthRect() const override { return Width_Rect; }
@@ -258,6 +300,22 @@ private:
     BottleSize GeometrySize() const;
     void PlayPourSound(int maxCapacity, int changeCount);
     void ReleaseRisingEffect(bool fade);
+    void EnsureQusMarks(int count);
+    void FadeOutQusMarks();
+    void FadeInQusMarks(int count);
+    void ScaleQusMarks(float fraction);
+    void ScaleWaterHeights(float fraction);
+    void RefreshShining(bool show);
+    void PlayBottleOnClip();
+    void EnsureAdView();
+    void ShowAdView();
+    void HideAdView();
+    void OnAdViewClick();
+    void SetBackBorderAlpha(float alpha);
+    void StopOpenAnims();
+    void ResetForAddAni();
+    void OnUndoCompleteDone();
+    void OnUncovered();
     void ReleaseFlow(CtrWaterFlow& flow);
     bool LayerShown(int slot) const;
     CtrWaterLayer* RisingLayer();
@@ -281,6 +339,9 @@ private:
     float aniInitHeight = 0;
     float risingTargetHeight = 0;
     engine::Tween addGlowTween;
+    engine::Sequence packSequence;
+    engine::Handle<engine::Object> addGlowEffect_;
+    std::string lastBottleOnClip_;
     bool winPending_ = false;
     int completionsPlayed_ = 0;
     int heldBlocks_ = 0;

@@ -233,8 +233,10 @@ void CtrWaterElipseGroup::SetElipsesCount(int count) {
             clone.shapeRenderer->set_color(first.shapeRenderer->color());
             clone.shapeRenderer->set_sorting_order(first.shapeRenderer->sorting_order());
         }
-        if (first.reflectionRenderer && clone.reflectionRenderer)
+        if (first.reflectionRenderer && clone.reflectionRenderer) {
             clone.reflectionRenderer->set_sorting_order(first.reflectionRenderer->sorting_order());
+            clone.reflectionRenderer->set_enabled(first.reflectionRenderer->enabled());
+        }
         if (ownerBottle)
             clone.InitUI(*ownerBottle);
         elipses.push_back(&clone);

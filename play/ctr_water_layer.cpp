@@ -169,11 +169,11 @@ void CtrWaterLayer::SetBottomSortingOrder(int order) {
         bottom->SetSortingOrder(order);
 }
 
+// Only the surface shows its reflection: a bottom ellipse lies inside the water, where a
+// highlight would read as a second surface.
 void CtrWaterLayer::SetReflectionSortingOrder() {
     if (auto* top = ctr_water_top.get())
         top->SetReflectionSortingOrder();
-    if (auto* bottom = ctr_water_bottom.get())
-        bottom->SetReflectionSortingOrder();
 }
 
 void CtrWaterLayer::SetTopVisible(bool on) {

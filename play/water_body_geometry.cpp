@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/rect_transform.h"
 #include "framework/debug_tool.h"
 #include "play/ctr_water_layer.h"
+#include "play/water_shape_host.h"
 
 namespace game {
 namespace {
@@ -24,7 +28,9 @@ float SafeAtan(float num, float den) {
 void WaterBottleGeometry::Setup(const BottleSize& size, int capacity, int maxCapacity,
                                 const BottleShape* shape, bool specialShape, bool pivotRight) {
     size_ = size;
-    shape_ = shape;
+    if (shape && shape != &shapeCopy_)
+        shapeCopy_ = *shape;
+    shape_ = shape ? &shapeCopy_ : nullptr;
     special_ = specialShape && shape != nullptr;
     pivotRight_ = pivotRight;
     capacity_ = capacity;
@@ -130,8 +136,74 @@ void WaterBottleGeometry::BuildLayerGeometry(
     }
 }
 
+engine::Vec2 WaterBottleGeometry::PourCornerLocal(float pivotX) const {
+    return {(pivotX - 0.5f) * Width_Rect, Height_Rect * size_.pivot.y};
+}
+
+// The surface heights are level heights about the pouring corner, so the shapes' parent
+// turns back by the tilt around that corner (which the bottle turns about).
+void WaterBottleGeometry::LevelWaterFrame(std::vector<CtrWaterLayer>& layers, float theta) {
+    if (layers.empty() || !layers.front().body())
+        return;
+    engine::Object* parent = layers.front().body()->object().parent();
+    engine::RectTransform* frame = parent ? engine::RectTransform::of(*parent) : nullptr;
+    if (!frame)
+        return;
+    float pivotX = size_.pivot.x;
+    if (const IWaterShapeHost* host = layers.front().ctrWaterBottle) {
+        pivotX = host->GetRotationPivotX();
+        // The bottle pours over the mirrored corner when its pivot is not its own one.
+        pivotRight_ = std::fabs(pivotX - size_.pivot.x) < 1e-4f;
+    }
+    const engine::Vec2 p = PourCornerLocal(pivotX);
+    const float c = std::cos(-theta), s = std::sin(-theta);
+    const engine::Vec2 turned{p.x * c - p.y * s, p.x * s + p.y * c};
+    frame->set_local_rotation(-CalcAngle(theta));
+    frame->set_anchored_position({p.x - turned.x, p.y - turned.y});
+}
+
+WaterBottleGeometry::~WaterBottleGeometry() {
+    // Only the engine that took the hook still has it.
+    if (hook_ && engine::Engine::has_current() && &engine::Engine::current() == hookEngine_)
+        hookEngine_->remove_phase_hook(hook_);
+}
+
 void WaterBottleGeometry::ForceUpdataWaterPos(float theta, std::vector<CtrWaterLayer>& layers,
                                               int capacity) {
+    Place(theta, layers, capacity);
+    if (!engine::Engine::has_current())
+        return;
+    engine::Engine& engine = engine::Engine::current();
+    if (!hook_ || hookEngine_ != &engine) {
+        hook_ = engine.add_phase_hook(engine::Phase::Tweens, [this] { FollowAfterTweens(); });
+        hookEngine_ = &engine;
+    }
+    followFrame_ = engine.time().frame_count();
+    followLayers_ = &layers;
+    followCapacity_ = capacity;
+    followTheta_ = theta;
+}
+
+// The tilt is the rotation of the water parent's parent (the bottle's turning part).
+void WaterBottleGeometry::FollowAfterTweens() {
+    if (!followLayers_ || followFrame_ != engine::Engine::current().time().frame_count())
+        return;
+    followFrame_ = -1;
+    std::vector<CtrWaterLayer>& layers = *followLayers_;
+    if (layers.empty() || !layers.front().body())
+        return;
+    engine::Object* water = layers.front().body()->object().parent();
+    engine::Object* turning = water ? water->parent() : nullptr;
+    const engine::Transform* tilt = turning ? turning->get_component<engine::Transform>() : nullptr;
+    if (!tilt)
+        return;
+    const float theta = GetThetaForWater(tilt->local_rotation());
+    if (theta != followTheta_)
+        Place(theta, layers, followCapacity_);
+}
+
+void WaterBottleGeometry::Place(float theta, std::vector<CtrWaterLayer>& layers, int capacity) {
+    LevelWaterFrame(layers, theta);
     const float W = Width_Calc;
     const float H = Height_Calc;
     const int count = std::min(
@@ -170,10 +242,38 @@ void WaterBottleGeometry::CalcWaterAnchorPosAndWidth(float angle, float height, 
         ellipseHeight = s.widthFraction * Width_Rect;
         return;
     }
-    // A straight bottle: the surface line crosses the whole inside.
+    // A straight bottle: the part of the level surface line that lies inside the tilted
+    // glass, from its wall (or bottom) to its other wall (or the mouth).
     const float inside = Width_Rect * 0.9f;
-    pos = 0;
-    width = inside / std::max(std::cos(angle), 0.2f);
+    const engine::Vec2 p = PourCornerLocal(pivotRight_ ? size_.pivot.x : 1 - size_.pivot.x);
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float level = BaseY() + height;
+    // The bottle-upright point of the line's point x: q(x) = q0 + dq * x.
+    const engine::Vec2 q0{p.x - p.x * c + (level - p.y) * s, p.y + p.x * s + (level - p.y) * c};
+    const engine::Vec2 dq{c, -s};
+    float lo = -1e9f, hi = 1e9f;
+    const auto keep = [&lo, &hi](float start, float slope, float min, float max) {
+        if (std::fabs(slope) < 1e-6f) {
+            if (start < min || start > max)
+                hi = lo - 1;
+            return;
+        }
+        float a = (min - start) / slope, b = (max - start) / slope;
+        if (a > b)
+            std::swap(a, b);
+        lo = std::max(lo, a);
+        hi = std::min(hi, b);
+    };
+    keep(q0.x, dq.x, -inside * 0.5f, inside * 0.5f);
+    keep(q0.y, dq.y, BaseY(), p.y);
+    if (!(hi > lo)) {
+        pos = 0;
+        width = 0;
+        ellipseHeight = 0;
+        return;
+    }
+    pos = (lo + hi) * 0.5f;
+    width = hi - lo;
     ellipseHeight = inside;
 }
 

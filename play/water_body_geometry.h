@@ -7,10 +7,15 @@
 // Lengths are the bottle's local units (canvas units x SizeScale); heights are measured
 // from the water bottom; angles in radians, positive counter-clockwise.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "puzzle/bottle_shape.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace game {
 
@@ -18,8 +23,16 @@ class CtrWaterLayer;
 
 class WaterBottleGeometry {
 public:
-    // `shape` may be null (a straight bottle); `specialShape` splits the layers by the
-    // shape's volume instead of equally. `pivotRight`: the bottle pours over its right corner.
+    WaterBottleGeometry() = default;
+    ~WaterBottleGeometry();
+    // Holds a frame hook that points back at it.
+    WaterBottleGeometry(const WaterBottleGeometry&) = delete;
+    WaterBottleGeometry& operator=(const WaterBottleGeometry&) = delete;
+
+    // `shape` may be null (a straight bottle); it is copied, as the bottle module may drop
+    // its own when a newer copy of the kind arrives. `specialShape` splits the layers by
+    // the shape's volume instead of equally. `pivotRight`: the bottle pours over its right
+    // corner.
     void Setup(const BottleSize& size, int capacity, int maxCapacity, const BottleShape* shape,
                bool specialShape, bool pivotRight);
 
@@ -37,8 +50,14 @@ public:
     // receives each slot's question-mark height.
     void BuildLayerGeometry(std::vector<CtrWaterLayer>& layers,
                             const std::function<void(int, float)>& questionMarkHeight = {});
-    // Places every layer below `capacity` for the tilt.
+    // Places every layer below `capacity` for the tilt. The layers' parent is turned back
+    // by the tilt about the pouring corner, so the water stays level in a tilted bottle.
+    // Called in a frame's late update, the placing is done again after that frame's tweens
+    // for the tilt they leave (the tilt tween runs after the late update).
     void ForceUpdataWaterPos(float theta, std::vector<CtrWaterLayer>& layers, int capacity);
+    // The pouring corner in the water parent's space (its origin at the bottle's bottom
+    // middle), for the rotation pivot x of the bottle now.
+    engine::Vec2 PourCornerLocal(float pivotX) const;
 
     void CalcWaterAnchorPosAndWidth(float angle, float height, float limit, bool pourOut,
                                     float& pos, float& width, float& ellipseHeight) const;
@@ -56,8 +75,12 @@ private:
     float LayerTop(int slot) const;
     float LayerBottom(int slot) const;
     engine::Vec2 PouringCorner() const;
+    void LevelWaterFrame(std::vector<CtrWaterLayer>& layers, float theta);
+    void Place(float theta, std::vector<CtrWaterLayer>& layers, int capacity);
+    void FollowAfterTweens();
 
     BottleSize size_;
+    BottleShape shapeCopy_;
     const BottleShape* shape_ = nullptr;
     bool special_ = false;
     bool pivotRight_ = true;
@@ -65,6 +88,13 @@ private:
     int maxCapacity_ = 0;
     float perLayer_ = 0;
     std::vector<float> shapeHeights_;
+    // The placing to redo after this frame's tweens.
+    engine::Engine* hookEngine_ = nullptr;
+    std::uint64_t hook_ = 0;
+    std::int64_t followFrame_ = -1;
+    std::vector<CtrWaterLayer>* followLayers_ = nullptr;
+    int followCapacity_ = 0;
+    float followTheta_ = 0;
 };
 
 }  // namespace game

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bundles/address_local.h"
 #include "engine/canvas.h"
 #include "engine/component_tweens.h"
 #include "engine/engine.h"
 #include "framework/debug_tool.h"
 #include "play/ctr_water_bottle.h"
+#include "play/ctr_water_single_complete_effect.h"
+#include "play/play_assets.h"
 #include "puzzle/board_rows.h"
 #include "ui/toast.h"
 
@@ -271,12 +274,68 @@ void WaterGamePlay::RequestAdBottle(CtrWaterBottle& view) {
         page_.TryAddBottle(view.data()->index);
 }
 
-void WaterGamePlay::PlaySingleCompleteEffect(CtrWaterBottle& view, std::function<void()> done) {
-    engine::Engine::current().timers().after_seconds(
-        view.object(), CtrWaterBottle::kCompleteDoneSeconds, [done = std::move(done)] {
-            if (done)
-                done();
-        });
+// Pools: 0 plain, 1 the 16-unit bottles, 2 special shapes above 11 units (sized to them).
+void WaterGamePlay::PlaySingleCompleteEffect(engine::Color color, engine::Color secondColor,
+                                             float scale, int capacity,
+                                             engine::RectTransform& parent, engine::Vec2 capPos,
+                                             engine::Vec2 size, std::function<void()> done) {
+    const bool special = game_ && game_->IsPlayModeGroupB();
+    int pool = 0;
+    if (!special && capacity == 16)
+        pool = 1;
+    else if (special && capacity > 11)
+        pool = 2;
+    CtrWaterSingleCompleteEffect* effect = TakeCompleteEffect(pool);
+    if (!effect) {
+        // Without a burst the completion still ends on time.
+        engine::Engine::current().timers().after_seconds(
+            parent.object(), CtrWaterSingleCompleteEffect::kMiddleSeconds,
+            [done = std::move(done)] {
+                if (done)
+                    done();
+            });
+        return;
+    }
+    engine::Handle<CtrWaterSingleCompleteEffect> handle(*effect);
+    effect->PlayEffect(
+        color, secondColor, scale, parent, capPos, std::move(done),
+        [this, handle, pool] {
+            CtrWaterSingleCompleteEffect* e = handle.get();
+            if (!e)
+                return;
+            e->Show(false);
+            e->object().set_parent(&waterMoveParent->object());
+            completeEffects_[pool].idle.push_back(e);
+        },
+        pool == 2, size);
+}
+
+CtrWaterSingleCompleteEffect* WaterGamePlay::TakeCompleteEffect(int pool) {
+    BurstPool& p = completeEffects_[pool];
+    while (!p.idle.empty()) {
+        CtrWaterSingleCompleteEffect* e = p.idle.back();
+        p.idle.pop_back();
+        if (e && !e->object().is_destroyed())
+            return e;
+    }
+    static const AssetAddress* const kTemplates[3] = {&AddressLocal::WaterBottleCompleteNew,
+                                                      &AddressLocal::WaterBottleCompleteLong,
+                                                      &AddressLocal::WaterBottleCompleteBig};
+    engine::Object* made = PlayAssets::MakeTemplate(*kTemplates[pool], waterMoveParent->object());
+    auto* effect = made ? made->get_component<CtrWaterSingleCompleteEffect>() : nullptr;
+    if (!effect) {
+        if (made)
+            made->destroy();
+        return nullptr;
+    }
+    effect->CacheComponents();
+    effect->Show(false);
+    ++p.made;
+    return effect;
+}
+
+int WaterGamePlay::CompleteEffectsMade(int pool) const {
+    return pool >= 0 && pool < 3 ? completeEffects_[pool].made : 0;
 }
 
 }  // namespace game

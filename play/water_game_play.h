@@ -26,6 +26,7 @@
 namespace game {
 
 class CtrWaterBottle;
+class CtrWaterSingleCompleteEffect;
 
 class IGamePlay {
 public:
@@ -109,8 +110,13 @@ public:
     void OnGameWinUI();
     void ShowDeadState();
     void RequestAdBottle(CtrWaterBottle& view);
-    // Plays the completion burst on the bottle; `done` after 1.4 s.
-    void PlaySingleCompleteEffect(CtrWaterBottle& view, std::function<void()> done);
+    // Plays a completion burst from the pool for the bottle's kind on `parent`; `done` after
+    // 1.4 s, the burst goes back after 2.1 s. `secondColor` and `capPos` are passed on.
+    void PlaySingleCompleteEffect(engine::Color color, engine::Color secondColor, float scale,
+                                  int capacity, engine::RectTransform& parent, engine::Vec2 capPos,
+                                  engine::Vec2 size, std::function<void()> done);
+    // Bursts made so far for each pool: plain, 16-unit, large special.
+    int CompleteEffectsMade(int pool) const;
     engine::RectTransform* EffectParent() const { return waterMoveParent; }
     WaterGame* BoundGame() const { return game_; }
 
@@ -126,6 +132,13 @@ public:
 
 private:
     CtrWaterBottle& TakeView(int index);
+    CtrWaterSingleCompleteEffect* TakeCompleteEffect(int pool);
+
+    struct BurstPool {
+        std::vector<CtrWaterSingleCompleteEffect*> idle;
+        int made = 0;
+    };
+    BurstPool completeEffects_[3];
 
     struct StandardLook {
         BottleShapeMetrics size;

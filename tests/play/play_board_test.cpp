@@ -1,5 +1,5 @@
-// The play board driven through the whole game offscreen, by taps on the bottles' hit
-// areas, on the fixed-step clock.
+// The core-play page driven through the whole game offscreen, by taps on the bottles' hit
+// areas and on the page's buttons, on the fixed-step clock.
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "app/play_start.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/time.h"
+#include "framework/event_bus.h"
 #include "framework/input_manager.h"
 #include "framework/save_tool.h"
+#include "play/core_play_services.h"
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_flow.h"
-#include "play/play_board_page.h"
+#include "play/page_core_play.h"
 #include "play/water_effect_pool.h"
 #include "play/water_game_play.h"
 #include "play/water_hooks.h"
@@ -28,6 +31,7 @@
 #include "puzzle/water_game_module.h"
 #include "support/game_harness.h"
 #include "support/offscreen.h"
+#include "support/package_dir.h"
 
 namespace {
 
@@ -41,10 +45,26 @@ public:
     void SetUp() override {
         if (!h_.game())
             GTEST_SKIP() << "no offscreen window here";
-        page_ = game::PlayBoardPage::Current();
+        for (int i = 0; i < 120 && !(page_ && page_->Content()); ++i) {
+            Frames(1);
+            page_ = game::CurrentCorePlayPage();
+        }
         ASSERT_NE(page_, nullptr);
+        ASSERT_NE(page_->Content(), nullptr);
+        // Level 1 is the guided first level without tools: play the second.
+        game::SaveTool::SetString(app::kMainLevelKey, "2");
+        game::PuzzleModules::WaterGame().StartLevelFromSave(game::GameStartEntrance::ColdStart,
+                                                            true);
         ASSERT_NE(page_->Game(), nullptr);
+        ASSERT_EQ(page_->Game()->ExtraInfo.main_level, 2);
+        winListener_ = game::EventAction([this] { ++levelsWon_; });
+        game::EventManager::GetInstance().AddListener(game::GEventType::OnGameWin, winListener_);
         Wait(1.0);  // the opening slide
+    }
+    void TearDown() override {
+        if (winListener_)
+            game::EventManager::GetInstance().RemoveListener(game::GEventType::OnGameWin,
+                                                             winListener_);
     }
 
     game::WaterGame& Game() { return *page_->Game(); }
@@ -65,8 +85,9 @@ public:
         h_.input().tap(*p);
         Frames(1);
     }
+    // A tap on a part of the page, by its path in the page template.
     void TapObject(const char* name) {
-        engine::Object* o = page_->object().find(name);
+        engine::Object* o = page_->GetViewObject()->find(name);
         ASSERT_NE(o, nullptr) << name;
         std::optional<engine::Vec2> p = engine::Input::screen_point_of(*o);
         ASSERT_TRUE(p.has_value()) << name;
@@ -112,9 +133,21 @@ public:
         return s && s->data() ? s->data()->index : -1;
     }
     float Unit(int i) { return View(i).GetWaterHeight_PerLayer(); }
+    // The undo button's action; true when a pour was undone.
+    bool Undo() {
+        const std::size_t before = Game().OpStack.opSaveStrList.size();
+        page_->OnUndoBtnClick();
+        return Game().OpStack.opSaveStrList.size() < before;
+    }
 
-    testing_support::GameHarness h_;
-    game::PlayBoardPage* page_ = nullptr;
+    static constexpr const char* kUndoButton = "bottom/bar/undoBtn";
+    static constexpr const char* kRestartButton = "bottom/bar/restartBtn";
+    static constexpr const char* kAddBottleButton = "bottom/bar/addBtn";
+
+    testing_support::GameHarness h_{testing_support::PackageDir()};
+    game::PageCorePlay* page_ = nullptr;
+    game::EventAction winListener_;
+    int levelsWon_ = 0;
 };
 
 // Depth-first search for a winning list of pours under the model's pour rule.
@@ -137,7 +170,8 @@ bool Solve(std::vector<game::BottleData>& bottles, std::vector<Move>& moves,
     game::WaterGame rules;
     for (std::size_t s = 0; s < bottles.size(); ++s)
         for (std::size_t t = 0; t < bottles.size(); ++t) {
-            if (s == t || !rules.CanPour(bottles[t], bottles[s]))
+            // A complete bottle takes no taps.
+            if (s == t || bottles[s].IsComplete() || !rules.CanPour(bottles[t], bottles[s]))
                 continue;
             const std::vector<game::BottleData> before = bottles;
             const int n = std::min(bottles[s].MovableTopCount(), bottles[t].EmptyCount());
@@ -165,8 +199,9 @@ TEST_F(PlayBoardTest, LevelIsWonByTapsAndTheNextLevelStarts) {
         ASSERT_EQ(Game().Stats.moveWaterStep, steps + 1) << "move " << i;
         Settle();
     }
-    Wait(CtrWaterBottle::kWinHandOverSeconds + 0.2);
-    EXPECT_EQ(page_->LevelsWon(), 1);
+    // The hand-over, then the win queue's interstitial wait before the next level.
+    Wait(CtrWaterBottle::kWinHandOverSeconds + 0.6);
+    EXPECT_EQ(levelsWon_, 1);
     EXPECT_FALSE(game::InputManger::IsBlocked());
     EXPECT_EQ(Game().ExtraInfo.main_level, level + 1);
     EXPECT_FALSE(Game().IsWin);
@@ -277,13 +312,15 @@ TEST_F(PlayBoardTest, UndoPutsBothBottlesBack) {
     Settle();
     ASSERT_TRUE(Game().Bottles[1].IsComplete());
     EXPECT_TRUE(View(1).CapShown());
-    TapObject("UndoButton");
+    TapObject(kUndoButton);
     EXPECT_EQ(Game().Bottles[0].TotalColorCount(), 3);
     EXPECT_EQ(View(0).ShownLayerCount(), 3);
     EXPECT_EQ(View(1).ShownLayerCount(), 2);
     EXPECT_FALSE(View(1).CapShown());
     EXPECT_TRUE(Game().OpStack.opSaveStrList.empty());
-    EXPECT_FALSE(page_->Undo());  // nothing left to undo
+    EXPECT_EQ(game::CorePlayServices::UserProperties().Undo().GetShownCount(), 2);
+    EXPECT_EQ(Game().Stats.used_items, std::vector<std::string>{"undo"});
+    EXPECT_FALSE(Undo());  // nothing left to undo
     // The board plays on from the undone state.
     Pour(0, 1);
     EXPECT_EQ(Game().Stats.moveWaterStep, 2);
@@ -300,7 +337,7 @@ TEST_F(PlayBoardTest, UndoThatLeavesTheSourceCompleteReplaysItsCompletion) {
     Settle();
     Game().Bottles[0].SetCanComplete(true);
     ASSERT_EQ(View(0).CompletionsPlayed(), 0);
-    ASSERT_TRUE(page_->Undo());
+    ASSERT_TRUE(Undo());
     EXPECT_TRUE(Game().Bottles[0].IsComplete());
     EXPECT_TRUE(View(0).PlayingCompleteAni());
     EXPECT_EQ(View(3).ShownLayerCount(), 0);
@@ -321,7 +358,10 @@ TEST_F(PlayBoardTest, RestartDuringAPourLeavesNothingRunning) {
     ASSERT_EQ(Game().Stats.moveWaterStep, 1);
     Frames(20);  // mid-flight
     ASSERT_GT(WaterGamePlay::CurMovingCount, 0);
-    TapObject("RestartButton");
+    // The button waits for the board to rest; the restart itself may come at any time.
+    TapObject(kRestartButton);
+    EXPECT_EQ(Game().Stats.restart_times, 0);
+    page_->RestartGame();
     Wait(2);
     EXPECT_EQ(WaterGamePlay::CurMovingCount, 0);
     EXPECT_FALSE(game::InputManger::IsBlocked());
@@ -339,11 +379,11 @@ TEST_F(PlayBoardTest, RestartDuringAPourLeavesNothingRunning) {
     // Restarted on its way back, the source's earlier end steps never run: they would
     // count down a new pour that is still moving.
     Pour(from, to);
-    Wait(game::WaterAniConst::GetRotateTime(
-             Game().Bottles[static_cast<std::size_t>(to)].TopColorCount()) +
-         0.3);
+    for (int i = 0; i < 300 && View(from).AniState != game::WaterBottleAniState::Backing; ++i)
+        Frames(1);
     ASSERT_EQ(View(from).AniState, game::WaterBottleAniState::Backing);
-    TapObject("RestartButton");
+    Game().Restart();
+    page_->StartGame(Game(), false);
     Pour(from, to);
     ASSERT_EQ(WaterGamePlay::CurMovingCount, 1);
     Wait(0.25);
@@ -438,12 +478,15 @@ TEST_F(PlayBoardTest, AddBottleRequestOpensTheClosedExtraBottleOnce) {
     EXPECT_FALSE(extra.isAdState);
     Wait(1.0);
     EXPECT_EQ(CtrWaterBottle::PlayAddBottleAnimCount, 0);
-    EXPECT_EQ(page_->AddBottleItems(), 0);
+    EXPECT_EQ(game::CorePlayServices::UserProperties().AddBottle().GetShownCount(), 0);
+    EXPECT_EQ(g.Stats.used_items, std::vector<std::string>{"bottle"});
     // The opened bottle takes a pour; a second request finds no closed bottle.
     Pour(0, 3);
     EXPECT_EQ(g.Stats.moveWaterStep, 1);
-    TapObject("AddBottleButton");
+    Settle();
+    TapObject(kAddBottleButton);
     EXPECT_EQ(CtrWaterBottle::PlayAddBottleAnimCount, 0);
+    EXPECT_EQ(g.Bottles.size(), 4u);
 }
 
 TEST_F(PlayBoardTest, PausedGameIsSavedAndResumed) {
@@ -473,7 +516,7 @@ TEST_F(PlayBoardTest, PausedGameIsSavedAndResumed) {
         EXPECT_EQ(View(static_cast<int>(i)).ShownLayerCount(), played[i].TotalColorCount()) << i;
     }
     EXPECT_EQ(Game().OpStack.opSaveStrList.size(), 2u);
-    EXPECT_TRUE(page_->Undo());
+    EXPECT_TRUE(Undo());
     EXPECT_EQ(Game().OpStack.opSaveStrList.size(), 1u);
 }
 
@@ -506,7 +549,7 @@ public:
     // The stream objects drawn now.
     std::vector<game::CtrWaterFlow*> ShownFlows() {
         std::vector<game::CtrWaterFlow*> shown;
-        Collect(page_->object(), shown);
+        Collect(*page_->GetViewObject(), shown);
         return shown;
     }
     static void Collect(engine::Object& o, std::vector<game::CtrWaterFlow*>& out) {
@@ -613,7 +656,7 @@ TEST_F(PlayBoardEffectsTest, CompletionCapsWithItsSoundsAndVibrations) {
     EXPECT_LT(complete - log_.begin(), cap - log_.begin());
 }
 
-// The board drawn at rest and capped, against reviewed pictures in
+// The page drawn with a board at rest and capped, against reviewed pictures in
 // tests/reference/ (GAME_UPDATE_REFERENCES=1 writes them anew).
 TEST_F(PlayBoardTest, BoardLooksAsReviewed) {
     const auto reference = [](const char* name) {
@@ -626,13 +669,13 @@ TEST_F(PlayBoardTest, BoardLooksAsReviewed) {
     SetBoard({{1, 0, 0}, {0, 0}, {2, 1, 2}, {2, 1}, {}});
     Wait(0.5);
     engine::Bitmap rest = h_.capture();
-    EXPECT_TRUE(
-        testing_support::matches_reference(rest, reference("board_rest.png"), 8, allowance(rest)));
+    EXPECT_TRUE(testing_support::matches_reference(rest, reference("core_play_rest.png"), 8,
+                                                   allowance(rest)));
     Pour(0, 1);
     Settle();
     Wait(2.0);
     engine::Bitmap capped = h_.capture();
-    EXPECT_TRUE(testing_support::matches_reference(capped, reference("board_capped.png"), 8,
+    EXPECT_TRUE(testing_support::matches_reference(capped, reference("core_play_capped.png"), 8,
                                                    allowance(capped)));
 }
 

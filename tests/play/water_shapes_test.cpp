@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/json.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
 #include "engine/sprite_renderer.h"
@@ -19,7 +25,9 @@
 #include "play/water_hooks.h"
 #include "play/water_shape_host.h"
 #include "play/water_sprites.h"
+#include "puzzle/bottle_shape.h"
 #include "support/captured_log.h"
+#include "support/package_dir.h"
 
 namespace {
 
@@ -284,3 +292,135 @@ TEST_F(WaterShapesTest, WobbleShowsEveryFrameAndReturnsToTheHeldSprite) {
 }
 
 }  // namespace
+
+// The shipped bottle kinds as the content build wrote them: size and inside shape.
+struct ShippedKind {
+    int id = 0;
+    game::BottleSize size;
+    game::BottleShape shape;
+};
+
+std::vector<ShippedKind> ShippedKinds() {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        testing_support::RemoteDir().parent_path() / ".content_generated/bottles/remote/pathbottle";
+    std::vector<ShippedKind> kinds;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+        const auto text = [&](const char* name) {
+            std::ifstream in(entry.path() / name);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        const std::optional<engine::Json> json = engine::parse_json(text("bottle.json"));
+        if (!json)
+            continue;
+        ShippedKind kind;
+        kind.size = json->get<game::BottleSize>();
+        kind.size.SizeScale = 1;
+        kind.id = kind.size.bottleID;
+        kind.shape = game::BottleShape(text("shape.txt"));
+        kinds.push_back(std::move(kind));
+    }
+    return kinds;
+}
+
+// Whether a point of the upright bottle (its bottom middle the origin) is inside the
+// shape, within `slack` units.
+bool InsideShape(const ShippedKind& kind, engine::Vec2 q, float slack) {
+    const float column = q.x + kind.size.borderSize.x * 0.5f;
+    const int row = static_cast<int>(std::lround(q.y));
+    for (int r = row - static_cast<int>(slack); r <= row + static_cast<int>(slack); ++r) {
+        if (r < 0 || r >= kind.shape.Height())
+            continue;
+        const game::ShapeRow& span = kind.shape.Rows()[static_cast<std::size_t>(r)];
+        if (span.width > 0 && column >= span.start - slack &&
+            column <= span.start + span.width + slack)
+            return true;
+    }
+    return false;
+}
+
+// The ends of every layer's tilted surface line, turned back into the upright bottle
+// (its bottom middle the origin), for a geometry already built.
+struct SurfaceEnd {
+    std::size_t layer;
+    float theta;
+    engine::Vec2 q;
+};
+std::vector<SurfaceEnd> TiltedSurfaceEnds(WaterBottleGeometry& geometry, float pivotX,
+                                          std::initializer_list<float> tilts) {
+    std::vector<SurfaceEnd> ends;
+    const engine::Vec2 p = geometry.PourCornerLocal(pivotX);
+    for (float theta : tilts) {
+        for (std::size_t i = 0; i < geometry.geometryList.size(); ++i) {
+            game::WaterGeometryData record = geometry.geometryList[i];
+            const float d =
+                record.GetTiltedHeight(theta, geometry.Width_Calc, geometry.Height_Calc);
+            float pos = 0, width = 0, h = 0;
+            geometry.CalcWaterAnchorPosAndWidth(theta, d, 1, std::fabs(theta) > record.emptyAngle,
+                                                pos, width, h);
+            if (width <= 0)
+                continue;
+            const float level = geometry.BaseY() + d;
+            const float c = std::cos(theta), s = std::sin(theta);
+            for (float x : {pos - width * 0.5f, pos + width * 0.5f}) {
+                const engine::Vec2 v{x - p.x, level - p.y};
+                ends.push_back({i, theta, {p.x + v.x * c + v.y * s, p.y - v.x * s + v.y * c}});
+            }
+        }
+    }
+    return ends;
+}
+
+// In every shipped kind, straight, long and shaped, the level surface line of each layer
+// at pouring tilts ends on the glass's inside, not in its wall or beyond it.
+TEST_F(WaterShapesTest, ShippedKindsPutTiltedSurfacesInsideTheirGlass) {
+    const std::vector<ShippedKind> kinds = ShippedKinds();
+    if (kinds.empty())
+        GTEST_SKIP() << "no bottle kinds built here";
+    bool sawLong = false, sawShaped = false;
+    for (const ShippedKind& kind : kinds) {
+        sawLong = sawLong || kind.id == 101 || kind.id == 102;
+        sawShaped = sawShaped || kind.id >= 120;
+        WaterBottleGeometry geometry;
+        geometry.Setup(kind.size, 4, 4, &kind.shape, kind.id >= 120, true);
+        std::vector<CtrWaterLayer> none;
+        geometry.BuildLayerGeometry(none);
+        const float slack = 0.03f * kind.size.borderSize.x;
+        for (const SurfaceEnd& end :
+             TiltedSurfaceEnds(geometry, kind.size.pivot.x, {-0.3f, -0.6f, -0.9f, -1.2f}))
+            EXPECT_TRUE(InsideShape(kind, end.q, slack))
+                << "kind " << kind.id << " layer " << end.layer << " tilt " << end.theta << " end ("
+                << end.q.x << ", " << end.q.y << ")";
+    }
+    EXPECT_TRUE(sawLong);
+    EXPECT_TRUE(sawShaped);
+}
+
+// A bottle without a shape file: the tilted surface spans its straight inside from wall
+// (or bottom) to wall (or mouth), over either corner.
+TEST_F(WaterShapesTest, StraightBottleSurfaceSpansItsInsideAtEveryTilt) {
+    const game::BottleSize size = StandardSize();
+    for (const bool right : {true, false}) {
+        WaterBottleGeometry geometry;
+        geometry.Setup(size, 4, 4, nullptr, false, right);
+        std::vector<CtrWaterLayer> none;
+        geometry.BuildLayerGeometry(none);
+        const float px = right ? size.pivot.x : 1 - size.pivot.x;
+        const float sign = right ? -1.0f : 1.0f;
+        const float half = size.borderSize.x * 0.45f;
+        const float mouth = size.borderSize.y * size.pivot.y;
+        const std::vector<SurfaceEnd> ends =
+            TiltedSurfaceEnds(geometry, px, {sign * 0.2f, sign * 0.7f, sign * 1.1f, sign * 1.45f});
+        EXPECT_GE(ends.size(), 24u);
+        int onWall = 0;
+        for (const SurfaceEnd& end : ends) {
+            EXPECT_LE(std::fabs(end.q.x), half + 0.01f) << end.layer << " " << end.theta;
+            EXPECT_GE(end.q.y, geometry.BaseY() - 0.01f) << end.layer << " " << end.theta;
+            EXPECT_LE(end.q.y, mouth + 0.01f) << end.layer << " " << end.theta;
+            onWall += std::fabs(std::fabs(end.q.x) - half) < 0.01f ? 1 : 0;
+        }
+        // Most ends touch a wall; the others the bottom or the mouth.
+        EXPECT_GT(onWall, static_cast<int>(ends.size()) / 2) << right;
+    }
+}

@@ -3,6 +3,8 @@
 // shutdown as `game`, with its data in a temp folder. Only for test executables that link
 // the app layer (header-only for that reason).
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -12,17 +14,26 @@
 #include "engine/input.h"
 #include "engine/paths.h"
 #include "engine/screen.h"
+#include "framework/input_manager.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
 
 class GameHarness {
 public:
-    // Starts the game offscreen; game() is null when no window could be opened here.
-    GameHarness() {
-        const engine::Paths paths(dir_ / "package", dir_ / "data");
+    static constexpr std::chrono::seconds kStartWait{20};
+
+    // Starts the game offscreen; game() is null when no window could be opened here. Without
+    // a package folder the game starts from an empty one (no bundles, no tables).
+    explicit GameHarness(const std::filesystem::path& package = {}) {
+        const engine::Paths paths(package.empty() ? dir_ / "package" : package, dir_ / "data");
         if (paths.ensure_data_dir())
             game_ = app::Game::start(paths, true);
+        // Started up once the first page's transition has given input back (its template
+        // loads on a worker thread, so the wait is bounded by time).
+        const auto until = std::chrono::steady_clock::now() + kStartWait;
+        while (game_ && game::InputManger::IsBlocked() && std::chrono::steady_clock::now() < until)
+            game_->run_frame();
     }
     ~GameHarness() {
         game_.reset();

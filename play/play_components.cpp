@@ -1,0 +1,25 @@
+#include "play/play_components.h"
+
+#include "engine/component_registry.h"
+#include "play/ctr_water_bottle.h"
+#include "play/ctr_water_bottle_ad.h"
+#include "play/ctr_water_qus_mark.h"
+#include "play/ctr_water_single_complete_effect.h"
+
+namespace game {
+
+void RegisterPlayComponents() {
+    auto& registry = engine::component_registry();
+    registry.add<CtrWaterQusMark>("CtrWaterQusMark");
+    registry.add<CtrWaterBottleAD>("CtrWaterBottleAD");
+    registry.add<WaterBottleClickArea>("WaterBottleClickArea")
+        .field("raycast_target", &engine::Image::raycast_target,
+               &engine::Image::set_raycast_target);
+    registry.add<CtrWaterSingleCompleteEffect>("CtrWaterSingleCompleteEffect");
+    registry.add<CtrGravityModify>("CtrGravityModify");
+    registry.add<ParticleSystemColorHelper>("ParticleSystemColorHelper")
+        .field("color", &ParticleSystemColorHelper::color);
+    registry.add<ParticlePreset>("ParticlePreset").field("settings", &ParticlePreset::settings);
+}
+
+}  // namespace game

@@ -1,0 +1,321 @@
+// The bottle's attachments and its other animations on a board driven on the fixed-step
+// clock: question marks, the closed extra bottle's icons, the completion burst, the add
+// glow, the pack flight and the completion replayed by an undo. Templates and clips come
+// from the package's bundle files.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bundles/address_local.h"
+#include "engine/bundle_file.h"
+#include "engine/engine.h"
+#include "engine/particles.h"
+#include "engine/rect_transform.h"
+#include "engine/tween.h"
+#include "framework/input_manager.h"
+#include "play/core_play_services.h"
+#include "play/ctr_water_bottle.h"
+#include "play/ctr_water_bottle_ad.h"
+#include "play/ctr_water_circle.h"
+#include "play/ctr_water_qus_mark.h"
+#include "play/ctr_water_shining.h"
+#include "play/ctr_water_single_complete_effect.h"
+#include "play/play_assets.h"
+#include "play/play_components.h"
+#include "play/water_game_play.h"
+#include "support/package_dir.h"
+#include "support/package_sprites.h"
+
+namespace {
+
+using game::BottleData;
+using game::CtrWaterBottle;
+using game::WaterGamePlay;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class BottleAttachmentsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        game::RegisterPlayComponents();
+        sprites_.Install();
+        game::PlayAssets::SetSource(
+            [this](const std::string& id, const std::string& name, engine::AssetType type) {
+                engine::Bundle* bundle = BundleOf(id);
+                return bundle ? bundle->load_asset(name, type) : engine::AssetHandle();
+            });
+        game::CorePlayServices::Reset();
+        game::InputManger::Reset();
+        WaterGamePlay::ResetStatics();
+        CtrWaterBottle::ResetStatics();
+        engine::Object& root = engine_.scene().create("board");
+        root.add_component<engine::RectTransform>().set_size_delta({1080, 1920});
+        play_ = &root.add_component<WaterGamePlay>();
+        game::GamePlayPage page;
+        page.TryAddBottle = [this](int index) { addRequests_.push_back(index); };
+        play_->Init(page);
+    }
+    void TearDown() override {
+        game::PlayAssets::SetSource(nullptr);
+        game::CorePlayServices::Reset();
+        game::InputManger::Reset();
+    }
+
+    engine::Bundle* BundleOf(const std::string& id) {
+        auto it = bundles_.find(id);
+        if (it == bundles_.end())
+            it = bundles_
+                     .emplace(id, engine::Bundle::load_from_file(
+                                      testing_support::PackageDir() / "bundles" / (id + ".u3d"),
+                                      engine::kBundleFileHeaderSize))
+                     .first;
+        return it->second.get();
+    }
+
+    // Bottles of 4 units; `capacity` 0 makes a closed extra bottle.
+    static BottleData Bottle(int index, std::vector<int> colors, int maskBit = 0,
+                             int capacity = 4) {
+        return BottleData(index, maskBit, 4, capacity, colors, false, {}, -1, false);
+    }
+    void Start(std::vector<BottleData> bottles) {
+        game_.Bottles = std::move(bottles);
+        play_->StartGame(game_);
+        Frames(2);
+    }
+    CtrWaterBottle& View(int i) { return *play_->Bottle(i); }
+    void Frames(int n) { engine_.advance_frames(n, kFrame); }
+    void Wait(double seconds) { Frames(static_cast<int>(std::ceil(seconds / kFrame))); }
+    void Pour(int from, int to) {
+        View(from).OnClickDown();
+        Wait(0.1);
+        View(to).OnClickDown();
+    }
+    static void SetHeldExtraBottles(int n) {
+        game::SingleUserData& held = game::CorePlayServices::UserProperties().AddBottle();
+        held.Use(held.GetShownCount());
+        if (n > 0) {
+            held.Add(n);
+            held.ConsumeCache(n);
+        }
+    }
+
+    engine::Engine engine_;
+    engine::Tweens tweens_{engine_};
+    testing_support::PackageSprites sprites_;
+    std::map<std::string, std::unique_ptr<engine::Bundle>> bundles_;
+    game::WaterGame game_;
+    WaterGamePlay* play_ = nullptr;
+    std::vector<int> addRequests_;
+};
+
+TEST_F(BottleAttachmentsTest, MarksShowOverHiddenUnitsOnlyAndFadeDuringAPour) {
+    // Units 0 and 1 hidden; pouring the top two reveals unit 1 (the new top run).
+    Start({Bottle(0, {1, 3, 2, 2}, 0b0011), Bottle(1, {})});
+    CtrWaterBottle& source = View(0);
+    ASSERT_EQ(source.qusMarks.size(), 4u);
+    const std::vector<bool> before = {true, true, false, false};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(source.qusMarks[i]->Shown(), before[i]) << i;
+    EXPECT_FALSE(View(1).qusMarks[0]->Shown());
+    // The mark sits in the middle of its unit, tilting with the bottle.
+    EXPECT_LT(source.qusMarks[0]->initHeight, source.qusMarks[1]->initHeight);
+
+    Pour(0, 1);
+    Wait(0.1);  // the move to the target has begun
+    EXPECT_EQ(source.AniState, game::WaterBottleAniState::Pouring);
+    EXPECT_LT(source.qusMarks[0]->Alpha(), 0.01f);
+    EXPECT_LT(source.qusMarks[1]->Alpha(), 0.01f);
+    Wait(2.0);
+    EXPECT_EQ(game_.Bottles[0].maskBit, 0b0001);
+    EXPECT_TRUE(source.qusMarks[0]->Shown());
+    EXPECT_FLOAT_EQ(source.qusMarks[0]->Alpha(), 1);
+    EXPECT_FALSE(source.qusMarks[1]->Shown());
+    EXPECT_FALSE(source.qusMarks[2]->Shown());
+}
+
+TEST_F(BottleAttachmentsTest, ClosedExtraBottleShowsAddIconWhileOneIsHeldThenTheAdIcon) {
+    SetHeldExtraBottles(1);
+    Start({Bottle(0, {1, 2}), Bottle(1, {}, 0, 0)});
+    CtrWaterBottle& extra = View(1);
+    ASSERT_TRUE(extra.isAdState);
+    ASSERT_NE(extra.bottleAD, nullptr);
+    EXPECT_TRUE(extra.bottleAD->AddIconShown());
+    EXPECT_FALSE(extra.bottleAD->AdIconShown());
+    EXPECT_TRUE(extra.waterCircle->Visible());
+    EXPECT_FALSE(View(0).waterCircle->Visible());
+    EXPECT_EQ(View(0).bottleAD, nullptr);
+
+    SetHeldExtraBottles(0);  // spent elsewhere: the counter's change event
+    EXPECT_FALSE(extra.bottleAD->AddIconShown());
+    EXPECT_TRUE(extra.bottleAD->AdIconShown());
+
+    // The bottle itself takes no press; the view asks for the bottle.
+    EXPECT_FALSE(extra.clickAera->raycast_target());
+    extra.OnClickDown();
+    EXPECT_TRUE(addRequests_.empty());
+}
+
+TEST_F(BottleAttachmentsTest, HiddenAdViewShowsNeitherIconWhateverTheCount) {
+    Start({Bottle(0, {1, 2}), Bottle(1, {}, 0, 0)});
+    game::CtrWaterBottleAD& ad = *View(1).bottleAD;
+    ad.SetShown(false);
+    for (int held : {0, 1, 0}) {
+        SetHeldExtraBottles(held);
+        EXPECT_FALSE(ad.AddIconShown()) << held;
+        EXPECT_FALSE(ad.AdIconShown()) << held;
+    }
+}
+
+TEST_F(BottleAttachmentsTest, BurstAtScaleScalesTheTemplateGravityAndTakesTheTint) {
+    Start({Bottle(0, {1, 1, 1, 1}), Bottle(1, {})});
+    engine::Object* fresh = game::PlayAssets::MakeTemplate(
+        game::AddressLocal::WaterBottleCompleteNew, engine_.scene().create("reference"));
+    ASSERT_NE(fresh, nullptr);
+    Frames(1);
+    std::vector<engine::ParticleSystem*> templateSystems;
+    game::CollectBelow(*fresh, templateSystems);
+    ASSERT_FALSE(templateSystems.empty());
+
+    const engine::Color tint{0.9f, 0.3f, 0.2f, 1};
+    int done = 0;
+    engine::RectTransform& parent = *View(0).GetRectTrans();
+    play_->PlaySingleCompleteEffect(tint, {}, 0.8f, 4, parent, {}, {150, 500}, [&] { ++done; });
+    std::vector<game::CtrWaterSingleCompleteEffect*> bursts;
+    game::CollectBelow(parent.object(), bursts);
+    ASSERT_EQ(bursts.size(), 1u);
+    const game::CtrWaterSingleCompleteEffect& burst = *bursts[0];
+    ASSERT_EQ(burst.particleSystems.size(), templateSystems.size());
+    for (std::size_t i = 0; i < templateSystems.size(); ++i) {
+        const engine::ParticleRange& want = templateSystems[i]->settings().gravity_modifier;
+        const engine::ParticleRange& got = burst.particleSystems[i]->settings().gravity_modifier;
+        EXPECT_FLOAT_EQ(got.constant_min, want.constant_min * 0.8f) << i;
+        EXPECT_FLOAT_EQ(got.constant_max, want.constant_max * 0.8f) << i;
+        EXPECT_EQ(burst.particleSystems[i]->color(), tint) << i;
+        EXPECT_TRUE(burst.particleSystems[i]->is_playing()) << i;
+    }
+    Wait(1.3);
+    EXPECT_EQ(done, 0);
+    Wait(0.2);
+    EXPECT_EQ(done, 1);
+    Wait(0.8);  // back in its pool: the next completion takes the same burst
+    play_->PlaySingleCompleteEffect(tint, {}, 1.0f, 4, parent, {}, {150, 500}, [] {});
+    EXPECT_EQ(play_->CompleteEffectsMade(0), 1);
+}
+
+TEST_F(BottleAttachmentsTest, TwoExtraBottlesOpenedInARowHoldTheAddCountUntilBothGlowsGo) {
+    Start({Bottle(0, {1, 2}), Bottle(1, {}, 0, 0), Bottle(2, {}, 0, 0)});
+    for (int i : {1, 2}) {
+        ASSERT_GT(game_.OpenAdBottle(i), 0);
+        play_->PlayAddBottleAni(i);
+        Frames(3);
+    }
+    EXPECT_EQ(CtrWaterBottle::PlayAddBottleAnimCount, 2);
+    EXPECT_TRUE(game::InputManger::IsBlocked());
+    ASSERT_NE(View(1).AddGlowEffect(), nullptr);
+    ASSERT_NE(View(2).AddGlowEffect(), nullptr);
+    // The glow rises through the frame for the clip's length, then the bottle is opened.
+    Wait(0.3);
+    const float midway = View(2).waterCircle->GlowHeight();
+    EXPECT_GT(midway, 0.1f);
+    EXPECT_LT(midway, 0.9f);
+    Wait(0.5);
+    EXPECT_FALSE(game::InputManger::IsBlocked());
+    EXPECT_FALSE(View(1).isAdState);
+    EXPECT_EQ(CtrWaterBottle::PlayAddBottleAnimCount, 2);
+    Wait(1.0);
+    EXPECT_EQ(CtrWaterBottle::PlayAddBottleAnimCount, 0);
+    Frames(1);
+    EXPECT_EQ(View(1).AddGlowEffect(), nullptr);
+    EXPECT_EQ(View(2).AddGlowEffect(), nullptr);
+    EXPECT_TRUE(View(2).TrySelect(nullptr) == false);  // empty, but selectable as a target
+    View(0).OnClickDown();
+    Wait(0.1);
+    View(1).OnClickDown();
+    EXPECT_EQ(game_.Stats.moveWaterStep, 1);
+}
+
+TEST_F(BottleAttachmentsTest, PackFlightEndsWithItsPointOnTheSitPointAtTheScale) {
+    Start({Bottle(0, {1, 1, 1, 1}), Bottle(1, {})});
+    CtrWaterBottle& view = View(0);
+    engine::RectTransform& rect = *view.GetRectTrans();
+    const engine::Vec2 start = CtrWaterBottle::GetRectWorldPoint(rect, {0.6f, 0.5f});
+    const engine::Vec2 fly = start + engine::Vec2{300, 400};
+    const engine::Vec2 sit = fly + engine::Vec2{50, -100};
+    std::vector<std::string> calls;
+    engine::Vec2 atHalf;
+    float scaleAtHalf = 0;
+    view.PlayPackAnim(
+        fly, sit, 0.5f,
+        [&] {
+            calls.push_back("half");
+            atHalf = CtrWaterBottle::GetRectWorldPoint(rect, {0.6f, 0.5f});
+            scaleAtHalf = rect.local_scale().x;
+        },
+        [&] { calls.push_back("end"); });
+    Wait(0.5);
+    ASSERT_EQ(calls, std::vector<std::string>{"half"});
+    EXPECT_NEAR(atHalf.x, fly.x, 2.0f);
+    EXPECT_NEAR(atHalf.y, fly.y, 2.0f);
+    EXPECT_NEAR(scaleAtHalf, 0.5f, 0.01f);
+    Wait(0.3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"half", "end"}));
+    const engine::Vec2 end = CtrWaterBottle::GetRectWorldPoint(rect, {0.6f, 0.5f});
+    EXPECT_NEAR(end.x, sit.x, 0.01f);
+    EXPECT_NEAR(end.y, sit.y, 0.01f);
+    EXPECT_FLOAT_EQ(rect.local_scale().x, 0.5f);
+    EXPECT_FLOAT_EQ(rect.local_scale().y, 0.5f);
+}
+
+TEST_F(BottleAttachmentsTest, UndoThatLeavesABottleCompleteReplaysItsCompletion) {
+    // The hidden bottom unit keeps the full bottle from being complete; the pour reveals
+    // it, and the undo puts the three units back on a now plain bottle.
+    Start({Bottle(0, {1, 1, 1, 1}, 0b0001), Bottle(1, {})});
+    CtrWaterBottle& source = View(0);
+    EXPECT_TRUE(source.qusMarks[0]->Shown());
+    EXPECT_FALSE(source.waterShining->Shown());
+    Pour(0, 1);
+    Wait(2.0);
+    ASSERT_EQ(game_.Bottles[0].TotalColorCount(), 1);
+    ASSERT_TRUE(play_->TryUndo());
+    ASSERT_TRUE(game_.Bottles[0].IsComplete());
+    EXPECT_EQ(source.CompletionsPlayed(), 1);
+    EXPECT_TRUE(source.PlayingCompleteAni());
+    EXPECT_TRUE(source.waterShining->Shown());
+    EXPECT_FALSE(source.LastBottleOnClip().empty());
+    EXPECT_TRUE(source.bottleOpenAni->is_playing());
+    Wait(0.8);
+    EXPECT_TRUE(source.CapShown());
+    Wait(1.0);
+    EXPECT_FALSE(source.PlayingCompleteAni());
+    // The undo won the game: the win check hands over once.
+    EXPECT_EQ(play_->WinHandOvers(), 1);
+}
+
+TEST_F(BottleAttachmentsTest, OnlySpecialShapesIgnorePressesOnTransparentPartsOfTheBottle) {
+    struct Case {
+        game::GamePlayMode mode;
+        bool limited;
+        bool cornerHits;
+    };
+    for (const Case& c : {Case{game::GamePlayMode::Normal, false, true},
+                          Case{game::GamePlayMode::Normal, true, true},
+                          Case{game::GamePlayMode::Special_pumpkin, true, false}}) {
+        game_.PlayMode = c.mode;
+        BottleData limited = Bottle(0, {1, 2});
+        limited.isLimitMoveable = c.limited;
+        Start({limited, Bottle(1, {})});
+        const game::WaterBottleClickArea& area = *View(0).clickAera;
+        const engine::Rect r = engine::RectTransform::of(area.object())->rect();
+        // The middle of the glass always takes the press; the empty corner beside the
+        // round bottom only when the whole rectangle counts.
+        EXPECT_TRUE(area.hit_test(r.center())) << static_cast<int>(c.mode);
+        EXPECT_EQ(area.hit_test({r.x + 1, r.y + 1}), c.cornerHits) << static_cast<int>(c.mode);
+    }
+}
+
+}  // namespace
