@@ -11,10 +11,14 @@ constexpr int kLightKeyOffset = 100;
 // The water views ask the colour module through this while it lives.
 class ModuleColors : public IWaterColors {
 public:
-    explicit ModuleColors(const ColorModule& module) : module_(module) {}
+    explicit ModuleColors(ColorModule& module) : module_(module) {}
     engine::Color GetColor(int colorId) override { return module_.GetColor(colorId); }
     engine::Color GetLightColor(int colorId) override { return module_.GetLightColor(colorId); }
-    const ColorModule& module_;
+    void ResetSpecialColors() override { module_.ClearOverrides(); }
+    void SetSpecialColor(int colorId, engine::Color color, engine::Color light) override {
+        module_.SetOverride(colorId, color, light);
+    }
+    ColorModule& module_;
 };
 
 const ColorModule*& RegisteredModule() {

@@ -120,14 +120,15 @@ const Sheet& GetSheet() {
 
 }  // namespace
 
-BottleShapeMetrics BottleLook::StandardBottleSize() {
-    BottleShapeMetrics metrics;
-    const BottleSize size = PuzzleModules::Bottle().GetBottleSize(BottleModule::kStandardKind);
+namespace {
+
+std::optional<BottleShapeMetrics> MetricsOf(const BottleSize& size) {
     const bool usable = size.borderSize.x > 0 && size.borderSize.y > 0 && size.pivot.x > 0.5f &&
                         size.pivot.x <= 1 && size.pivot.y > 0 && size.pivot.y <= 1 &&
                         size.waterRate > 0 && size.waterRate <= 1 && size.bottom_start >= 0;
     if (!usable)
-        return metrics;
+        return std::nullopt;
+    BottleShapeMetrics metrics;
     metrics.bottleID = size.bottleID;
     metrics.borderSize = size.borderSize;
     metrics.borderSize_back = size.borderSize_back.x > 0 && size.borderSize_back.y > 0
@@ -137,26 +138,70 @@ BottleShapeMetrics BottleLook::StandardBottleSize() {
     metrics.bottom_start = size.bottom_start;
     metrics.waterRate = size.waterRate;
     metrics.capAnchorPos = size.capAnchorPos;
+    if (size.bottomSize.x > 0 && size.bottomSize.y > 0)
+        metrics.bottomSize = size.bottomSize;
     metrics.cap_over_bottle = size.cap_over_bottle;
     return metrics;
+}
+
+void Take(engine::Sprite& slot, const BottleSprite& from) {
+    if (from && from->valid())
+        slot = *from;
+}
+
+// The frame, its back and mask, and the cap of a kind's skin over `set`.
+void TakeFrame(BottleSpriteSet& set, const BottleKindSprites& skin) {
+    // A frame without its mask would show water outside it: all three or none.
+    if (skin.border && skin.back && skin.mask) {
+        Take(set.border, skin.border);
+        Take(set.border_back, skin.back);
+        Take(set.mask, skin.mask);
+    }
+    Take(set.cap, skin.cap);
+}
+
+}  // namespace
+
+BottleShapeMetrics BottleLook::StandardBottleSize() {
+    return MetricsOf(PuzzleModules::Bottle().GetBottleSize(BottleModule::kStandardKind))
+        .value_or(BottleShapeMetrics{});
+}
+
+BottleShapeMetrics BottleLook::KindBottleSize(int kind) {
+    if (kind == BottleModule::kStandardKind)
+        return StandardBottleSize();
+    std::optional<BottleShapeMetrics> metrics =
+        MetricsOf(PuzzleModules::Bottle().GetBottleSize(kind));
+    return metrics ? *metrics : StandardBottleSize();
 }
 
 BottleSpriteSet BottleLook::StandardBottleSprites() {
     BottleSpriteSet set = StandardSprites();
     const BottleKindStandardSprites skin = PuzzleModules::Bottle().GetStandardSprites();
-    auto take = [](engine::Sprite& slot, const BottleSprite& from) {
-        if (from && from->valid())
-            slot = *from;
-    };
-    // A frame without its mask would show water outside it: all three or none.
-    if (skin.set.border && skin.set.back && skin.set.mask) {
-        take(set.border, skin.set.border);
-        take(set.border_back, skin.set.back);
-        take(set.mask, skin.set.mask);
+    TakeFrame(set, skin.set);
+    Take(set.cap_front, skin.extra);
+    Take(set.bottom, skin.bottom);
+    return set;
+}
+
+BottleSpriteSet BottleLook::KindBottleSprites(int kind) {
+    if (kind == BottleModule::kStandardKind)
+        return StandardBottleSprites();
+    BottleSpriteSet set = StandardBottleSprites();
+    // Only the standard bottle has a separate bottom piece; a shape's cap front is its own.
+    set.bottom = {};
+    set.cap_front = {};
+    BottleKindSprites skin;
+    if (BottleModule::IsSpecialPuzzle(kind)) {
+        const BottleKindSpecialSprites special = PuzzleModules::Bottle().GetSpecialSprites(kind);
+        skin = special.set;
+        Take(set.cap_front, special.extra);
+    } else {
+        skin = PuzzleModules::Bottle().GetSpriteSet(kind);
     }
-    take(set.cap, skin.set.cap);
-    take(set.cap_front, skin.extra);
-    take(set.bottom, skin.bottom);
+    TakeFrame(set, skin);
+    Take(set.circle_back, skin.circleBack);
+    Take(set.circle_front, skin.circleFront);
     return set;
 }
 

@@ -21,6 +21,8 @@ struct BottleShapeMetrics {
     // Share of the room below the mouth that the layers fill.
     float waterRate = 0.9f;
     engine::Vec2 capAnchorPos{0, 250};
+    // The bottom piece's measured size; zero when the kind has none.
+    engine::Vec2 bottomSize{0, 0};
     bool cap_over_bottle = true;
     float SizeScale = 1;
 };
@@ -43,6 +45,11 @@ public:
     // the measures and drawings of this file stand in for whatever is missing.
     static BottleShapeMetrics StandardBottleSize();
     static BottleSpriteSet StandardBottleSprites();
+    // The same for any kind: 104 the standard bottle, 101 and 102 the long tubes (six
+    // sprites), the special shapes (six and the cap's front). Unusable measures give the
+    // standard bottle's; missing frame sprites the standard ones.
+    static BottleShapeMetrics KindBottleSize(int kind);
+    static BottleSpriteSet KindBottleSprites(int kind);
     // The drawn stand-ins alone.
     static const BottleSpriteSet& StandardSprites();
     // The "+" of a closed extra bottle.

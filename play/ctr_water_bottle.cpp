@@ -417,7 +417,12 @@ void CtrWaterBottle::ApplySkin(const BottleSpriteSet& sprites) {
     if (auto* backRect = engine::RectTransform::of(waterBorder_back->object()))
         backRect->set_anchored_position({0, (size.y - backSize.y) / 2});
     waterBottle_bottom->set_sprite(WithPivot(sprites.bottom, {0.5f, 0}));
-    waterBottle_bottom->set_size({size.x * 0.8f, bottleSize.bottom_start * s});
+    const engine::Vec2 bottom = bottleSize.bottomSize.x > 0
+                                    ? bottleSize.bottomSize * s
+                                    : engine::Vec2{size.x * 0.8f, bottleSize.bottom_start * s};
+    waterBottle_bottom->set_size(bottom);
+    // Only the standard kind has a bottom piece.
+    waterBottle_bottom->set_enabled(sprites.bottom.valid());
     waterMask->set_sprite(sprites.mask);
     waterMask->set_size(size * 0.96f);
     clickAera->SetMaskSprite(sprites.mask);

@@ -143,8 +143,11 @@ void CtrWaterBottleCap::UpdateScale() {
 void CtrWaterBottleCap::SetSprites(const engine::Sprite& cap, const engine::Sprite& front) {
     if (capRenderer)
         capRenderer->set_sprite(cap);
-    if (capFrontRenderer)
+    // A kind without a cap front draws none (an empty sprite would draw a plain quad).
+    if (capFrontRenderer) {
         capFrontRenderer->set_sprite(front);
+        capFrontRenderer->set_enabled(front.valid());
+    }
 }
 
 void CtrWaterBottleCap::SetSortingOrders(int o, int b) {

@@ -7,11 +7,16 @@
 #include "engine/canvas.h"
 #include "engine/component_tweens.h"
 #include "engine/engine.h"
+#include "engine/screen.h"
 #include "framework/debug_tool.h"
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_single_complete_effect.h"
 #include "play/play_assets.h"
+#include "play/water_hooks.h"
 #include "puzzle/board_rows.h"
+#include "puzzle/bottle_module.h"
+#include "puzzle/puzzle_modules.h"
+#include "puzzle/special_layout_config.h"
 #include "ui/toast.h"
 
 namespace game {
@@ -23,54 +28,19 @@ int WaterGamePlay::CurMaxLayerEffect = WaterGamePlay::kBaseMaxLayerEffect;
 
 namespace {
 
-// The board's area in canvas units (1080 x 1920 reference), between the top bar and the
-// tool buttons.
-constexpr float kBoardWidth = 1000;
-constexpr float kBoardHeight = 1250;
-constexpr float kBoardCentreY = 20;
-constexpr float kMinGap = 30;
-
 engine::RectTransform& MakeLayer(engine::Object& parent, const char* name, bool stretch) {
     engine::Object& o = parent.create_child(name);
     auto& rect = o.add_component<engine::RectTransform>();
     if (stretch) {
         rect.set_anchors({0, 0}, {1, 1});
         rect.set_size_delta({0, 0});
-    } else {
-        rect.set_size_delta({kBoardWidth, kBoardHeight});
     }
     return rect;
 }
 
-struct BoardLayout {
-    float scale = 1;
-    float gap = 0;
-    std::vector<engine::Vec2> positions;
-};
-
-// Rows are filled in board order and the first (count mod rows) rows hold one more.
-BoardLayout LayOut(int count, const BottleShapeMetrics& size) {
-    BoardLayout layout;
-    if (count <= 0)
-        return layout;
-    const int rows = GetRowKind(count, 5, 16);
-    const int base = count / rows;
-    const int extra = count % rows;
-    const int widest = base + (extra > 0 ? 1 : 0);
-    const float cell = kBoardWidth / static_cast<float>(widest);
-    const float byWidth = (cell - kMinGap) / size.borderSize.x;
-    const float byHeight = (kBoardHeight / rows) / (size.borderSize.y * 1.3f);
-    layout.scale = std::clamp(std::min(byWidth, byHeight), 0.2f, 1.0f);
-    const float rowHeight = std::min(kBoardHeight / rows, size.borderSize.y * layout.scale * 1.35f);
-    layout.gap = cell - size.borderSize.x * layout.scale;
-    int index = 0;
-    for (int row = 0; row < rows; ++row) {
-        const int inRow = base + (row < extra ? 1 : 0);
-        const float y = kBoardCentreY + ((rows - 1) * 0.5f - row) * rowHeight;
-        for (int k = 0; k < inRow; ++k, ++index)
-            layout.positions.push_back({(k - (inRow - 1) * 0.5f) * cell, y});
-    }
-    return layout;
+BottleShapeMetrics Scaled(BottleShapeMetrics size, float scale) {
+    size.SizeScale = scale;
+    return size;
 }
 
 }  // namespace
@@ -100,8 +70,10 @@ void WaterGamePlay::Init(GamePlayPage page) {
     CurMaxLayerEffect = kBaseMaxLayerEffect;
     boardRoot_ = &MakeLayer(object(), "Board", true);
     boardRoot_->object().add_component<engine::SortingGroup>().set_sorting_order(sortingOrder_);
-    BottlesParent = &MakeLayer(boardRoot_->object(), "Bottles", false);
-    BottlesParent->set_anchored_position({0, 0});
+    BottlesParent = &MakeLayer(boardRoot_->object(), "Bottles", true);
+    adapt_ = std::make_unique<WaterGamePlayAdapt>([this] { return BottlesParent->rect().size(); },
+                                                  static_cast<float>(engine::screen().width()),
+                                                  static_cast<float>(engine::screen().height()));
     waterMoveParent = &MakeLayer(boardRoot_->object(), "WaterMove", true);
     waterFlowParent = &MakeLayer(boardRoot_->object(), "WaterFlow", true);
     effectPool_ = std::make_unique<WaterEffectPool>();
@@ -138,25 +110,68 @@ void WaterGamePlay::StartGame(WaterGame& game) {
     SetCurMovingCountEffect(0);
     BottlesParent->set_anchored_position({0, 0});
     const int count = static_cast<int>(game.Bottles.size());
-    if (!standardLook_) {
-        // Built once: the skins are asked for the standard kind on the first level only.
-        standardLook_ = std::make_unique<StandardLook>(
-            StandardLook{BottleLook::StandardBottleSize(), BottleLook::StandardBottleSprites()});
-    }
-    BottleShapeMetrics size = standardLook_->size;
-    const BoardLayout layout = LayOut(count, size);
-    size.SizeScale = layout.scale;
-    const BottleSpriteSet& sprites = standardLook_->sprites;
+    ApplySpecialColors(game);
+    const BottleSize standardSize =
+        PuzzleModules::Bottle().GetBottleSize(BottleModule::kStandardKind);
+    BottleSize fitted = standardSize;
+    adapt_->FitBottleScale(game, fitted);
+    const BottleShapeMetrics standard = Scaled(BottleLook::StandardBottleSize(), fitted.SizeScale);
+    const BottleSpriteSet standardSprites = BottleLook::StandardBottleSprites();
     for (int i = 0; i < count; ++i) {
+        engine::Vec2 pos;
+        float gap = 0;
+        adapt_->GetTubeAnchorPos(game.PlayMode, fitted, i, count, pos, gap);
+        const BottleData& data = game.Bottles[static_cast<std::size_t>(i)];
+        const BottleChoice choice = ChooseKind(game, data, i, fitted);
         CtrWaterBottle& view = TakeView(i);
-        view.StartGame(game, i, size, sprites, layout.positions[static_cast<std::size_t>(i)],
-                       layout.gap);
+        if (choice.kind == BottleModule::kStandardKind) {
+            view.StartGame(game, i, standard, standardSprites, pos, gap);
+        } else {
+            view.StartGame(game, i, Scaled(BottleLook::KindBottleSize(choice.kind), choice.scale),
+                           BottleLook::KindBottleSprites(choice.kind), pos, gap);
+        }
         view.Show(!view.IsHiddenInDeliverLevel());
         view.RefreshClickable();
     }
     for (std::size_t i = static_cast<std::size_t>(count); i < bottleList.size(); ++i)
         bottleList[i]->Retire();
     activeCount_ = count;
+}
+
+WaterGamePlay::BottleChoice WaterGamePlay::ChooseKind(const WaterGame& game, const BottleData& data,
+                                                      int index, const BottleSize& standard) {
+    const int mode = static_cast<int>(game.PlayMode);
+    BottleModule& skins = PuzzleModules::Bottle();
+    if (game.IsSpecialLayoutMode()) {
+        if (!data.isLimitMoveable)
+            return {BottleModule::kStandardKind, standard.SizeScale};
+        int highIndex = -1;
+        const int kind = GamePlayConst::GetPuzzleShapeId(game.PlayMode, index, highIndex);
+        if (kind == BottleModule::kStandardKind)
+            return {kind, standard.SizeScale};
+        const float scale =
+            WaterGamePlayAdapt::GetHeightMatchScale(skins.GetBottleSize(kind), standard) *
+            adapt_->GetExtraScale(game.PlayMode, highIndex);
+        return {kind, scale};
+    }
+    if (mode >= 15 && mode <= 17) {
+        // The long tubes: the immovable one drawn at the scale fitted for the movable kind.
+        BottleSize tube = skins.GetLongBottleSize();
+        adapt_->FitBottleScale(game, tube);
+        return {data.isLimitMoveable ? 101 : 102, tube.SizeScale};
+    }
+    return {BottleModule::kStandardKind, standard.SizeScale};
+}
+
+void WaterGamePlay::ApplySpecialColors(const WaterGame& game) {
+    IWaterColors& colors = WaterHooks::Colors();
+    colors.ResetSpecialColors();
+    if (!game.IsSpecialLayoutMode())
+        return;
+    SpecialModeConfig config;
+    if (GamePlayConst::TryGetSpecialModeConfig(game.PlayMode, config) && config.HasSpecifyColors())
+        colors.SetSpecialColor(config.SpecialBottleColorId(), config.SpecifyColor,
+                               config.SpecifyLightColor);
 }
 
 void WaterGamePlay::RefreshBottleState() {

@@ -22,6 +22,7 @@
 #include "play/water_effect_pool.h"
 #include "puzzle/bag_data.h"
 #include "puzzle/water_game.h"
+#include "puzzle/water_game_play_adapt.h"
 
 namespace game {
 
@@ -140,13 +141,18 @@ private:
     };
     BurstPool completeEffects_[3];
 
-    struct StandardLook {
-        BottleShapeMetrics size;
-        BottleSpriteSet sprites;
+    // The kind a bottle of the level is drawn as, and its scale.
+    struct BottleChoice {
+        int kind = 104;
+        float scale = 1;
     };
+    BottleChoice ChooseKind(const WaterGame& game, const BottleData& data, int index,
+                            const BottleSize& standard);
+    // Registers the special layout's own bottle colour, if it has one.
+    void ApplySpecialColors(const WaterGame& game);
 
     GamePlayPage page_;
-    std::unique_ptr<StandardLook> standardLook_;
+    std::unique_ptr<WaterGamePlayAdapt> adapt_;
     WaterGame* game_ = nullptr;
     engine::RectTransform* boardRoot_ = nullptr;
     engine::RectTransform* waterMoveParent = nullptr;

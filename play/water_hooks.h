@@ -15,6 +15,10 @@ public:
     virtual ~IWaterColors() = default;
     virtual engine::Color GetColor(int colorId) = 0;
     virtual engine::Color GetLightColor(int colorId) = 0;
+    // A special layout may bring its own bottle colour for one colour id, for its level.
+    virtual void ResetSpecialColors() {}
+    virtual void SetSpecialColor(int /*colorId*/, engine::Color /*color*/,
+                                 engine::Color /*light*/) {}
 };
 
 enum class VibrateStrength { Heavy = 0, Light = 1, Medium = 2, Rigid = 3, Soft = 4 };

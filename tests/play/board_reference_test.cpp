@@ -27,6 +27,7 @@
 #include "play/page_core_play.h"
 #include "play/water_game_play.h"
 #include "puzzle/bottle_module.h"
+#include "puzzle/game_modes.h"
 #include "puzzle/puzzle_modules.h"
 #include "puzzle/water_game_module.h"
 #include "support/game_harness.h"
@@ -330,6 +331,50 @@ TEST_F(BoardReferenceTest, ShapedBoardAtRestLooksAsReviewed) {
     const engine::Bitmap shot = Shot();
     EXPECT_TRUE(testing_support::matches_reference(shot, Reference("board_shaped_rest.png"), 8,
                                                    Allowance(shot)));
+}
+
+}  // namespace
+
+namespace {
+
+// The level's own arrangement: an immovable bottle of a special layout is drawn as the
+// layout's kind, every other bottle as the standard one, and no two frames overlap.
+TEST_F(BoardReferenceTest, SpecialLayoutDrawsItsImmovableBottleAsItsKind) {
+    game::WaterGame& g = *page_->Game();
+    ASSERT_TRUE(g.IsSpecialLayoutMode());
+    int shaped = -1;
+    for (int i = 0; i < static_cast<int>(g.Bottles.size()) && shaped < 0; ++i) {
+        if (game::GamePlayConst::GetPuzzleShapeId(g.PlayMode, i) !=
+            game::GamePlayConst::DefaultPuzzleId)
+            shaped = i;
+    }
+    ASSERT_GE(shaped, 0) << "the level's mode has no shaped bottle";
+    const int kind = game::GamePlayConst::GetPuzzleShapeId(g.PlayMode, shaped);
+    for (std::size_t i = 0; i < g.Bottles.size(); ++i)
+        g.Bottles[i].isLimitMoveable = static_cast<int>(i) == shaped;
+    Play().RefreshBottleState();
+    Frames(2);
+
+    struct Box {
+        float left, right, bottom, top;
+    };
+    std::vector<Box> boxes;
+    for (int i = 0; i < Play().ActiveBottleCount(); ++i) {
+        const game::BottleShapeMetrics m = View(i).GetBottleSize();
+        EXPECT_EQ(m.bottleID, i == shaped ? kind : game::GamePlayConst::DefaultPuzzleId) << i;
+        const engine::Vec2 at = View(i).initAnchorPos;
+        const engine::Vec2 half = m.borderSize * (m.SizeScale / 2);
+        boxes.push_back({at.x - half.x, at.x + half.x, at.y - half.y, at.y + half.y});
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t k = i + 1; k < boxes.size(); ++k) {
+            const float dx =
+                std::min(boxes[i].right, boxes[k].right) - std::max(boxes[i].left, boxes[k].left);
+            const float dy =
+                std::min(boxes[i].top, boxes[k].top) - std::max(boxes[i].bottom, boxes[k].bottom);
+            EXPECT_FALSE(dx > 0.5f && dy > 0.5f) << "bottles " << i << " and " << k << " overlap";
+        }
+    }
 }
 
 }  // namespace
