@@ -138,6 +138,8 @@ TEST_F(BottleModuleTest, AKindStillDownloadingIsServedByTheStandardKindAndFetche
     EXPECT_TRUE(module.IsPending(120));
 
     module.GetSpriteSet(120);
+    // The request leaves through the web poll, later on a loaded machine; no second follows.
+    ASSERT_TRUE(RunUntil([this] { return server_.Requests(paths_[120]) > 0; }));
     Frames(80);
     EXPECT_EQ(server_.Requests(paths_[120]), 1);
 }
