@@ -30,6 +30,7 @@
 #include "puzzle/game_modes.h"
 #include "puzzle/puzzle_modules.h"
 #include "puzzle/water_game_module.h"
+#include "support/core_play_session.h"
 #include "support/game_harness.h"
 #include "support/offscreen.h"
 #include "support/package_dir.h"
@@ -78,16 +79,10 @@ public:
     void SetUp() override {
         if (!h_.game())
             GTEST_SKIP() << "no offscreen window here";
-        for (int i = 0; i < 120 && !(page_ && page_->Content()); ++i) {
-            Frames(1);
-            page_ = game::CurrentCorePlayPage();
-        }
+        page_ = testing_support::WaitForCorePlayPage(h_);
         ASSERT_NE(page_, nullptr);
-        ASSERT_NE(page_->Content(), nullptr);
         // Level 1 is the guided first level: play the second.
-        game::SaveTool::SetString(app::kMainLevelKey, "2");
-        game::PuzzleModules::WaterGame().StartLevelFromSave(game::GameStartEntrance::ColdStart,
-                                                            true);
+        testing_support::StartMainLevel(2);
         ASSERT_NE(page_->Game(), nullptr);
         Wait(1.0);  // the opening slide
     }
@@ -117,15 +112,7 @@ public:
     }
     // Bottles of four units, bottom colour first.
     void SetBoard(const std::vector<std::vector<int>>& bottles) {
-        game::WaterGame& g = *page_->Game();
-        g.Bottles.clear();
-        for (std::size_t i = 0; i < bottles.size(); ++i)
-            g.Bottles.emplace_back(static_cast<int>(i), 0, 4, 4, bottles[i], false,
-                                   std::vector<int>{}, -1, false);
-        g.OpStack.Clear();
-        g.IsWin = false;
-        g.IsNoMoves = false;
-        Play().RefreshBottleState();
+        testing_support::SetBoard(*page_, bottles);
         Frames(2);
     }
 
@@ -291,33 +278,17 @@ TEST_F(BoardReferenceTest, MidPourLooksAsReviewed) {
 // Every bottle of the board restarted as a bottle of `kind`, with the kind's measures and
 // sprites from its bundle, scaled into the standard bottle's room, in the same places.
 void ShowAsKind(WaterGamePlay& play, game::WaterGame& game, int kind) {
-    game::BottleModule& module = game::PuzzleModules::Bottle();
-    const game::BottleSize size = module.GetBottleSize(kind);
-    const game::BottleKindSpecialSprites skin = module.GetSpecialSprites(kind);
-    ASSERT_GT(size.borderSize.y, 0) << kind;
-    ASSERT_TRUE(skin.set.border && skin.set.mask) << kind;
+    const game::BottleShapeMetrics shape = game::BottleLook::KindBottleSize(kind);
+    ASSERT_EQ(shape.bottleID, kind) << "no measures of kind " << kind;
+    const game::BottleSpriteSet sprites = game::BottleLook::KindBottleSprites(kind);
     for (int i = 0; i < play.ActiveBottleCount(); ++i) {
         CtrWaterBottle& view = *play.Bottle(i);
-        game::BottleShapeMetrics m = view.GetBottleSize();
+        const game::BottleShapeMetrics standard = view.GetBottleSize();
+        game::BottleShapeMetrics m = shape;
         // As large as fits the standard bottle's box, so neighbours do not overlap.
-        const float scale = m.SizeScale * std::min(m.borderSize.y / size.borderSize.y,
-                                                   m.borderSize.x * 1.3f / size.borderSize.x);
-        m.bottleID = kind;
-        m.borderSize = size.borderSize;
-        m.borderSize_back = size.borderSize_back;
-        m.pivot = size.pivot;
-        m.bottom_start = size.bottom_start;
-        m.waterRate = size.waterRate;
-        m.capAnchorPos = size.capAnchorPos;
-        m.cap_over_bottle = size.cap_over_bottle;
-        m.SizeScale = scale;
-        game::BottleSpriteSet sprites = game::BottleLook::StandardSprites();
-        sprites.border = *skin.set.border;
-        sprites.mask = *skin.set.mask;
-        if (skin.set.back)
-            sprites.border_back = *skin.set.back;
-        if (skin.set.cap)
-            sprites.cap = *skin.set.cap;
+        m.SizeScale =
+            standard.SizeScale * std::min(standard.borderSize.y / shape.borderSize.y,
+                                          standard.borderSize.x * 1.3f / shape.borderSize.x);
         view.StartGame(game, i, m, sprites, view.initAnchorPos, 0);
     }
 }

@@ -26,6 +26,7 @@
 #include "puzzle/puzzle_modules.h"
 #include "puzzle/water_game_module.h"
 #include "support/captured_log.h"
+#include "support/core_play_session.h"
 #include "support/game_harness.h"
 #include "support/package_dir.h"
 #include "ui/ui_manager.h"
@@ -219,12 +220,8 @@ public:
     void SetUp() override {
         if (!h_.game())
             GTEST_SKIP() << "no offscreen window here";
-        for (int i = 0; i < 120 && !(page_ && page_->Content()); ++i) {
-            Frames(1);
-            page_ = game::CurrentCorePlayPage();
-        }
+        page_ = testing_support::WaitForCorePlayPage(h_);
         ASSERT_NE(page_, nullptr);
-        ASSERT_NE(page_->Content(), nullptr);
         game::CorePlayServices::SetPopups(std::make_unique<RecordingPopups>(r_));
         game::CorePlayServices::SetAnalytics(std::make_unique<RecordingAnalytics>(r_));
         game::WaterHooks::SetAudio(std::make_unique<TimedAudio>(r_));
@@ -236,9 +233,7 @@ public:
     }
 
     void StartLevel(int level) {
-        game::SaveTool::SetString(app::kMainLevelKey, std::to_string(level));
-        game::PuzzleModules::WaterGame().StartLevelFromSave(game::GameStartEntrance::ColdStart,
-                                                            true);
+        testing_support::StartMainLevel(level);
         Wait(1.0);
         r_.audio.clear();
     }
@@ -256,15 +251,7 @@ public:
         Frames(1);
     }
     void SetBoard(const std::vector<std::vector<int>>& bottles) {
-        game::WaterGame& g = Game();
-        g.Bottles.clear();
-        for (std::size_t i = 0; i < bottles.size(); ++i)
-            g.Bottles.emplace_back(static_cast<int>(i), 0, 4, 4, bottles[i], false,
-                                   std::vector<int>{}, -1, false);
-        g.OpStack.Clear();
-        g.IsWin = false;
-        g.IsNoMoves = false;
-        Play().RefreshBottleState();
+        testing_support::SetBoard(*page_, bottles);
         Frames(2);
     }
     void PourAndSettle(int from, int to) {

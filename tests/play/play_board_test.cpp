@@ -29,6 +29,7 @@
 #include "puzzle/puzzle_modules.h"
 #include "puzzle/water_ani_const.h"
 #include "puzzle/water_game_module.h"
+#include "support/core_play_session.h"
 #include "support/game_harness.h"
 #include "support/offscreen.h"
 #include "support/package_dir.h"
@@ -45,16 +46,10 @@ public:
     void SetUp() override {
         if (!h_.game())
             GTEST_SKIP() << "no offscreen window here";
-        for (int i = 0; i < 120 && !(page_ && page_->Content()); ++i) {
-            Frames(1);
-            page_ = game::CurrentCorePlayPage();
-        }
+        page_ = testing_support::WaitForCorePlayPage(h_);
         ASSERT_NE(page_, nullptr);
-        ASSERT_NE(page_->Content(), nullptr);
         // Level 1 is the guided first level without tools: play the second.
-        game::SaveTool::SetString(app::kMainLevelKey, "2");
-        game::PuzzleModules::WaterGame().StartLevelFromSave(game::GameStartEntrance::ColdStart,
-                                                            true);
+        testing_support::StartMainLevel(2);
         ASSERT_NE(page_->Game(), nullptr);
         ASSERT_EQ(page_->Game()->ExtraInfo.main_level, 2);
         winListener_ = game::EventAction([this] { ++levelsWon_; });
@@ -116,16 +111,7 @@ public:
 
     // Replaces the level's bottles (capacity 4 each) and restarts the views on them.
     void SetBoard(const std::vector<std::vector<int>>& bottles) {
-        game::WaterGame& g = Game();
-        g.Bottles.clear();
-        for (std::size_t i = 0; i < bottles.size(); ++i)
-            g.Bottles.emplace_back(static_cast<int>(i), 0, 4, 4, bottles[i], false,
-                                   std::vector<int>{}, -1, false);
-        g.OpStack.Clear();
-        g.Stats.moveWaterStep = 0;
-        g.IsWin = false;
-        g.IsNoMoves = false;
-        Play().RefreshBottleState();
+        testing_support::SetBoard(*page_, bottles);
         Frames(2);
     }
     int Selected() {

@@ -1,0 +1,50 @@
+#pragma once
+// The core-play page of a game started by GameHarness, and main levels started on it the
+// way the game starts them after a cold start. For the play tests, which link the app layer
+// (header-only for that reason).
+
+#include <string>
+#include <vector>
+
+#include "app/play_start.h"
+#include "framework/save_tool.h"
+#include "play/page_core_play.h"
+#include "puzzle/puzzle_modules.h"
+#include "puzzle/water_game_module.h"
+#include "support/game_harness.h"
+
+namespace testing_support {
+
+// The page once the game has shown it (fixed 1/60 s steps, a bounded wait); null when it
+// never came.
+inline game::PageCorePlay* WaitForCorePlayPage(GameHarness& harness) {
+    game::PageCorePlay* page = nullptr;
+    for (int i = 0; i < 120 && !(page && page->Content()); ++i) {
+        harness.engine().advance_frames(1, 1.0 / 60.0);
+        page = game::CurrentCorePlayPage();
+    }
+    return page && page->Content() ? page : nullptr;
+}
+
+// Makes `level` the current main level and starts it, resuming its save.
+inline void StartMainLevel(int level) {
+    game::SaveTool::SetString(app::kMainLevelKey, std::to_string(level));
+    game::PuzzleModules::WaterGame().StartLevelFromSave(game::GameStartEntrance::ColdStart, true);
+}
+
+// Replaces the level's bottles with full-capacity bottles of four units (bottom colour
+// first), forgets the moves made, and rebuilds the views on them.
+inline void SetBoard(game::PageCorePlay& page, const std::vector<std::vector<int>>& bottles) {
+    game::WaterGame& g = *page.Game();
+    g.Bottles.clear();
+    for (std::size_t i = 0; i < bottles.size(); ++i)
+        g.Bottles.emplace_back(static_cast<int>(i), 0, 4, 4, bottles[i], false, std::vector<int>{},
+                               -1, false);
+    g.OpStack.Clear();
+    g.Stats.moveWaterStep = 0;
+    g.IsWin = false;
+    g.IsNoMoves = false;
+    page.Controller().RefreshBottleState();
+}
+
+}  // namespace testing_support
