@@ -18,6 +18,9 @@ public:
     void SetSpecialColor(int colorId, engine::Color color, engine::Color light) override {
         module_.SetOverride(colorId, color, light);
     }
+    void AddThemeChangedListener(std::function<void()> listener) override {
+        module_.AddColorChangedListener([listener = std::move(listener)](int) { listener(); });
+    }
     ColorModule& module_;
 };
 

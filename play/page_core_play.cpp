@@ -228,6 +228,11 @@ void PageCorePlay::Subscribe() {
             page->gamePlay->StartGame(*page->game);
     });
     PuzzleModules::Bottle().AddSkinChangedListener(skinListener_);
+    WaterHooks::Colors().AddThemeChangedListener([weak] {
+        auto page = std::static_pointer_cast<PageCorePlay>(weak.lock());
+        if (page && page->game && page->gamePlay)
+            page->gamePlay->StartGame(*page->game);
+    });
     languageListener_ = Delegate<GameLanguage>([weak](GameLanguage) {
         auto page = std::static_pointer_cast<PageCorePlay>(weak.lock());
         if (page && page->game && page->content)

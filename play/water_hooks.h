@@ -3,6 +3,7 @@
 // game's sound and vibration gate. The meta game registers both at start-up; until then
 // colours come from a fixed fallback palette and every sound is silent.
 
+#include <functional>
 #include <memory>
 
 #include "engine/math2d.h"
@@ -19,6 +20,9 @@ public:
     virtual void ResetSpecialColors() {}
     virtual void SetSpecialColor(int /*colorId*/, engine::Color /*color*/,
                                  engine::Color /*light*/) {}
+    // Called after the player picked another colour theme. Listeners stay for the run:
+    // one that outlives its owner must check that the owner is still there.
+    virtual void AddThemeChangedListener(std::function<void()> /*listener*/) {}
 };
 
 enum class VibrateStrength { Heavy = 0, Light = 1, Medium = 2, Rigid = 3, Soft = 4 };

@@ -17,6 +17,8 @@
 #include "engine/label.h"
 #include "framework/input_manager.h"
 #include "framework/save_tool.h"
+#include "meta/color_module.h"
+#include "meta/module_registry.h"
 #include "play/core_play_services.h"
 #include "play/core_play_tools.h"
 #include "play/ctr_water_bottle.h"
@@ -561,6 +563,18 @@ TEST_F(CorePlayPageTest, ToolBadgesFollowTheCountAndTheVideoLook) {
         EXPECT_EQ(button.ad->active_self(), c.ad) << name;
         EXPECT_EQ(button.ad_bg->sprite().name == authored.name, c.badgeBack) << name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The bottles take their colours from the theme: picking another one rebuilds them.
+TEST_F(CorePlayPageTest, AnotherColourThemeRebuildsTheBoard) {
+    game::ColorModule& colours = game::ModuleRegistry::color();
+    const std::uint64_t before = Play().Bottle(0)->Generation();
+    colours.Select(colours.GetCurrentId() == 1 ? 2 : 1);
+    EXPECT_GT(Play().Bottle(0)->Generation(), before);
 }
 
 }  // namespace
