@@ -167,7 +167,12 @@ void UIBase::RefreshVideoState() {
 
 void UIBase::Show(std::function<void(float)> onAnimStart, Callback onShown) {
     showCompleteCallbacks.push_back(std::move(onShown));
-    LoadView([self = shared_from_this(), onAnimStart = std::move(onAnimStart)]() mutable {
+    // Weak: the view keeps this callback until its load ends, and a view dropped while
+    // it loads (the game closing) must not keep itself alive through it.
+    LoadView([weak = weak_from_this(), onAnimStart = std::move(onAnimStart)]() mutable {
+        std::shared_ptr<UIBase> self = weak.lock();
+        if (!self)
+            return;
         if (self->ViewObject)
             self->ViewObject->set_as_last_sibling();
         self->PrepareShow();

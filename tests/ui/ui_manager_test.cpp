@@ -437,3 +437,24 @@ TEST_F(UIManagerTest, RequestsBeforeInitAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page whose template never finishes loading (the game closing first) must not keep
+// itself alive through its own waiting callbacks once the manager lets it go.
+TEST_F(UIManagerTest, APageDroppedWhileItLoadsIsFreed) {
+    std::function<void(engine::Object*)> pending;
+    UIManager::SetViewLoader(
+        [&pending](const game::AssetAddress&, bool, engine::Object&,
+                   std::function<void(engine::Object*)> done) { pending = std::move(done); });
+    UIManager::Init(10);
+    UIManager::ShowPage<HomePage>();
+    ASSERT_NE(UIManager::CurPage(), nullptr);
+    std::weak_ptr<game::UIBase> page = UIManager::CurPage()->weak_from_this();
+    ASSERT_FALSE(page.expired());
+    UIManager::Reset();
+    pending = nullptr;  // the loader gives up its request
+    EXPECT_TRUE(page.expired());
+}
+
+}  // namespace
