@@ -39,8 +39,8 @@ bool SwitchOn() {
 
 void StartAudio() {
     game::AudioManager::Init(SwitchOn, SwitchOn);
+    // The play page starts the music a moment after it is first shown.
     game::BgMusicManager::SetMusicSwitch(SwitchOn);
-    game::BgMusicManager::Instance().TryPlayBgMusic();
 }
 
 void ResetPlayState() {

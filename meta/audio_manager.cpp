@@ -30,6 +30,7 @@ class ManagerAudio : public IGameAudio {
 public:
     void PlaySound(const AudioAddress& address) override { AudioManager::PlaySound(address); }
     void Vibrate(VibrateStrength strength) override { AudioManager::Vibrate(strength); }
+    void TryPlayBgMusic() override { BgMusicManager::Instance().TryPlayBgMusic(); }
 };
 
 engine::Handle<BgMusicManager>& MusicSlot() {

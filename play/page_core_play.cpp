@@ -371,6 +371,8 @@ void PageCorePlay::OnShow() {
         coldStartPending = false;
         EventManager::GetInstance().Invoke(GEventType::OnEnterHomePage_CoolStart);
         CorePlayServices::Ads().ShowBanner();
+        TimeManager::DelaySeconds(kColdStartMusicDelay,
+                                  [] { WaterHooks::Audio().TryPlayBgMusic(); });
     }
     OnEnterPage();
     RefreshTopUI();

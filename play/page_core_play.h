@@ -68,6 +68,8 @@ public:
     static constexpr float kTallFactor = 0.288f;
     static constexpr int kUndoGrant = 5;
     static constexpr float kSecondVibrateDelay = 0.2f;
+    // The music starts this long after the page is first shown in a run.
+    static constexpr float kColdStartMusicDelay = 2.0f;
     static constexpr const char* kInClip = "PagePlay_In";
     static constexpr const char* kOutClip = "PagePlay_Out";
 

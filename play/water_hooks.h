@@ -34,6 +34,8 @@ public:
     virtual void PlaySound(const AudioAddress& address) = 0;
     // Vibrates only while vibration is on.
     virtual void Vibrate(VibrateStrength strength) = 0;
+    // Starts the background music, only while music is on.
+    virtual void TryPlayBgMusic() {}
 };
 
 class WaterHooks {

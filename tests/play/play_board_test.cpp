@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "app/play_start.h"
+#include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/time.h"
 #include "framework/event_bus.h"
 #include "framework/input_manager.h"
 #include "framework/save_tool.h"
+#include "meta/audio_manager.h"
 #include "play/core_play_services.h"
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_flow.h"
@@ -663,6 +665,25 @@ TEST_F(PlayBoardTest, BoardLooksAsReviewed) {
     engine::Bitmap capped = h_.capture();
     EXPECT_TRUE(testing_support::matches_reference(capped, reference("core_play_capped.png"), 8,
                                                    allowance(capped)));
+}
+
+}  // namespace
+
+namespace {
+
+// The music starts a moment after the play page is first shown, not with the game.
+TEST(PlayMusic, StartsTwoSecondsAfterThePageIsFirstShown) {
+    testing_support::GameHarness h{testing_support::PackageDir()};
+    if (!h.game())
+        GTEST_SKIP() << "no offscreen window here";
+    ASSERT_NE(testing_support::WaitForCorePlayPage(h), nullptr);
+    auto playing = [] {
+        const engine::AudioSource* music = game::BgMusicManager::Instance().MusicSource();
+        return music && music->is_playing();
+    };
+    EXPECT_FALSE(playing());
+    h.engine().advance_frames(150, kFrame);
+    EXPECT_TRUE(playing());
 }
 
 }  // namespace
