@@ -12,25 +12,9 @@
 namespace game {
 namespace {
 
-std::optional<SpecialBuildConfig> ShippedBuildConfig(GamePlayMode mode) {
-    const SpecialModeConfig* c = GamePlayConst::GetSpecialModeConfig(mode);
-    if (!c)
-        return std::nullopt;
-    SpecialBuildConfig b;
-    b.HighCapacity = c->HighCapacity;
-    b.HighBottleCount = c->HighBottleCount;
-    b.HighBegin = c->HighBegin;
-    b.TargetIndex = c->TargetIndex;
-    b.LowCapacity = c->LowCapacity;
-    b.LowCount = c->LowCount;
-    b.ColorGroup = c->ColorGroup;
-    b.isMultiHigh = c->isMultiHigh;
-    b.multiHighTargetColors = c->multiHighTargetColors;
-    b.multiHighCapacity = c->multiHighCapacity;
-    b.multiHighBegin = c->multiHighBegin;
-    b.multiHighTargetIndex = c->multiHighTargetIndex;
-    b.SpecialBottleColorId = c->SpecialBottleColorId();
-    return b;
+std::optional<SpecialModeConfig> ShippedModeConfig(GamePlayMode mode) {
+    const SpecialModeConfig* config = GamePlayConst::GetSpecialModeConfig(mode);
+    return config ? std::optional<SpecialModeConfig>(*config) : std::nullopt;
 }
 
 // A kind is downloaded when its bundle is in the cache in its current version;
@@ -51,7 +35,7 @@ SpecialLevelInputs WithDefaults(SpecialLevelInputs inputs) {
     if (!inputs.texts)
         inputs.texts = BundleTextSource();
     if (!inputs.modeConfig)
-        inputs.modeConfig = ShippedBuildConfig;
+        inputs.modeConfig = ShippedModeConfig;
     if (!inputs.maskBits)
         inputs.maskBits = [](GamePlayMode mode, int id) -> std::optional<std::vector<int>> {
             if (auto layout = GamePlayConst::GetMaskLayout(mode, id))
@@ -175,7 +159,7 @@ std::optional<std::string> WaterSpecialLevelDataCreator::PickFallback(GamePlayMo
 
 std::optional<WaterLevelData> WaterSpecialLevelDataCreator::Build(const LibraryLine& line,
                                                                   int sequenceMask) {
-    const std::optional<SpecialBuildConfig> config = inputs_.modeConfig(line.mode);
+    const std::optional<SpecialModeConfig> config = inputs_.modeConfig(line.mode);
     if (!config) {
         DebugTool::LogErrorFormat(DebugTag::GamePlay, "No special configuration of {0}",
                                   ModeName(line.mode));
@@ -193,7 +177,7 @@ std::optional<WaterLevelData> WaterSpecialLevelDataCreator::Build(const LibraryL
     return WaterLevelData::SingleHigh(
         line.levelId, line.seed, config->HighCapacity, config->HighBottleCount, config->HighBegin,
         config->LowCapacity, config->LowCount, line.winRate, config->ColorGroup,
-        config->SpecialBottleColorId, config->TargetIndex, bits, sequenceMask);
+        config->SpecialBottleColorId(), config->TargetIndex, bits, sequenceMask);
 }
 
 std::optional<std::pair<WaterLevelData, GamePlayMode>> WaterSpecialLevelDataCreator::CreateLevel(

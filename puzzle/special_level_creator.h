@@ -14,31 +14,15 @@
 #include <vector>
 
 #include "puzzle/level_config.h"
+#include "puzzle/special_layout_config.h"
 
 namespace game {
-
-// What building a board of a special play mode needs of its configuration.
-struct SpecialBuildConfig {
-    int HighCapacity = 0;
-    int HighBottleCount = 0;
-    int HighBegin = 0;
-    int TargetIndex = 0;
-    int LowCapacity = 0;
-    int LowCount = 0;
-    std::vector<int> ColorGroup;
-    bool isMultiHigh = false;
-    std::vector<int> multiHighTargetColors;
-    std::vector<int> multiHighCapacity;
-    std::vector<int> multiHighBegin;
-    std::vector<int> multiHighTargetIndex;
-    int SpecialBottleColorId = 0;
-};
 
 // The data around the creator; an empty function takes the default noted.
 struct SpecialLevelInputs {
     LevelTextSource texts;  // default: the bundles through the cipher
     // Nothing for a mode without special configuration (no level then).
-    std::function<std::optional<SpecialBuildConfig>(GamePlayMode)> modeConfig;
+    std::function<std::optional<SpecialModeConfig>(GamePlayMode)> modeConfig;
     // The hidden-layer bits of a mask layout of a mode; default: none.
     std::function<std::optional<std::vector<int>>(GamePlayMode, int maskLayoutId)> maskBits;
     // Whether every bottle kind of the mode is downloaded; default: yes.

@@ -57,10 +57,10 @@ protected:
     WaterSpecialLevelDataCreator& Install() {
         game::SpecialLevelInputs inputs;
         inputs.texts = files.Source();
-        inputs.modeConfig = [this](GamePlayMode mode) -> std::optional<game::SpecialBuildConfig> {
+        inputs.modeConfig = [this](GamePlayMode mode) -> std::optional<game::SpecialModeConfig> {
             if (!configured.contains(mode))
                 return std::nullopt;
-            game::SpecialBuildConfig config;
+            game::SpecialModeConfig config;
             config.HighCapacity = 8;
             config.HighBottleCount = 1;
             config.HighBegin = 4;
