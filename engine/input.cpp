@@ -231,10 +231,10 @@ Graphic* Input::raycast(Vec2 screen) const {
     return ray.best;
 }
 
-std::optional<Vec2> Input::screen_point_of(const Object& object) {
-    const RectTransform* rect = RectTransform::of(object);
-    if (!rect || !object.active_in_hierarchy())
-        return std::nullopt;
+namespace {
+
+// The screen view of the outermost enabled canvas above `object`.
+std::optional<View> root_view_of(const Object& object) {
     const Canvas* root = nullptr;
     for (const Object* o = &object; o; o = o->parent()) {
         if (const Canvas* c = enabled_canvas(*o))
@@ -242,21 +242,23 @@ std::optional<Vec2> Input::screen_point_of(const Object& object) {
     }
     if (!root)
         return std::nullopt;
-    const std::optional<View> view = screen_view(*root);
+    return screen_view(*root);
+}
+
+}  // namespace
+
+std::optional<Vec2> Input::screen_point_of(const Object& object) {
+    const RectTransform* rect = RectTransform::of(object);
+    if (!rect || !object.active_in_hierarchy())
+        return std::nullopt;
+    const std::optional<View> view = root_view_of(object);
     if (!view)
         return std::nullopt;
     return view->world_to_screen(rect->transform_point(rect->rect().center()));
 }
 
 std::optional<Vec2> Input::world_point_at(const Object& object, Vec2 screen) {
-    const Canvas* root = nullptr;
-    for (const Object* o = &object; o; o = o->parent()) {
-        if (const Canvas* c = enabled_canvas(*o))
-            root = c;
-    }
-    if (!root)
-        return std::nullopt;
-    const std::optional<View> view = screen_view(*root);
+    const std::optional<View> view = root_view_of(object);
     if (!view)
         return std::nullopt;
     return view->screen_to_world(screen);
