@@ -103,31 +103,25 @@ protected:
     // Presses at canvas point `from`, moves by `step` per frame for `frames` frames, and
     // releases (each event in its own frame).
     void Drag(Vec2 from, Vec2 step, int frames, bool release = true) {
-        Vec2 at = ScreenAt(from);
-        input_.push({engine::InputEventKind::PointerDown, at});
-        Frame();
-        for (int i = 0; i < frames; ++i) {
-            at = at + step;
-            input_.push({engine::InputEventKind::PointerMove, at});
-            Frame();
-            if (each_frame_)
-                each_frame_();
-        }
-        if (release) {
-            input_.push({engine::InputEventKind::PointerUp, at});
-            Frame();
-        }
+        const Vec2 at = ScreenAt(from);
+        Press(at);
+        Move(at, step, frames, release);
     }
     // Moves past the drag threshold first so that the whole of `step` x `frames` counts.
     void DragExactly(Vec2 from, Vec2 step, int frames, bool release = true) {
         Vec2 at = ScreenAt(from);
-        input_.push({engine::InputEventKind::PointerDown, at});
-        Frame();
-        const float length = step.length();
-        const Vec2 unit = step / length;
-        at = at + unit * input_.drag_threshold();
+        Press(at);
+        at = at + step / step.length() * input_.drag_threshold();
         input_.push({engine::InputEventKind::PointerMove, at});
         Frame();
+        Move(at, step, frames, release);
+    }
+
+    void Press(Vec2 at) {
+        input_.push({engine::InputEventKind::PointerDown, at});
+        Frame();
+    }
+    void Move(Vec2 at, Vec2 step, int frames, bool release) {
         for (int i = 0; i < frames; ++i) {
             at = at + step;
             input_.push({engine::InputEventKind::PointerMove, at});
