@@ -222,17 +222,15 @@ void PageCorePlay::AttachButtons() {
 void PageCorePlay::Subscribe() {
     // Weak: the modules may outlive the page at shutdown.
     std::weak_ptr<UIBase> weak = weak_from_this();
-    skinListener_ = Delegate<int>([weak](int) {
+    // A new bottle skin or colour theme: the bound level's views are built again.
+    auto rebuild = [weak] {
         auto page = std::static_pointer_cast<PageCorePlay>(weak.lock());
         if (page && page->game && page->gamePlay)
             page->gamePlay->StartGame(*page->game);
-    });
+    };
+    skinListener_ = Delegate<int>([rebuild](int) { rebuild(); });
     PuzzleModules::Bottle().AddSkinChangedListener(skinListener_);
-    WaterHooks::Colors().AddThemeChangedListener([weak] {
-        auto page = std::static_pointer_cast<PageCorePlay>(weak.lock());
-        if (page && page->game && page->gamePlay)
-            page->gamePlay->StartGame(*page->game);
-    });
+    WaterHooks::Colors().AddThemeChangedListener(rebuild);
     languageListener_ = Delegate<GameLanguage>([weak](GameLanguage) {
         auto page = std::static_pointer_cast<PageCorePlay>(weak.lock());
         if (page && page->game && page->content)
