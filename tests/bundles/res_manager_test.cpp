@@ -5,10 +5,12 @@
 #include "bundle_test_fixture.h"
 #include "bundles/address_local.h"
 #include "bundles/bundle_id.h"
+#include "bundles/bundle_platform.h"
 #include "bundles/download_manager.h"
 #include "bundles/remote_manifest.h"
 #include "bundles/res_manager.h"
 #include "engine/atlas_asset.h"
+#include "support/worker_hold.h"
 
 namespace bundles_test {
 namespace {
@@ -139,6 +141,8 @@ TEST_F(ResManagerTest, SyncAndAsyncLoadsOfOneBundleShareOneLoaderAndOneRead) {
     WriteDependencyManifest({});
     std::string asyncText;
     int calls = 0;
+    // A fast worker could finish the read before the routine first looks at it.
+    testing_support::WorkerHold hold(game::BundlePlatform::Workers());
     ResManager::LoadAssetAsync(AssetAddress("local/x", "x"), BundleAssetType::Text, false,
                                [&](game::BundleAsset asset) {
                                    asyncText = std::string(asset.text());
@@ -146,6 +150,7 @@ TEST_F(ResManagerTest, SyncAndAsyncLoadsOfOneBundleShareOneLoaderAndOneRead) {
                                });
     auto loader = ResManager::Local().FindLoader("local/x");
     ASSERT_TRUE(loader && loader->IsLoading());
+    hold.release();
     // The synchronous load finishes the running one instead of opening the file again.
     EXPECT_EQ(ResManager::LoadAssetByName("local/x", "y", BundleAssetType::Text).text(), "Y");
     EXPECT_EQ(ResManager::Local().FindLoader("local/x"), loader);
