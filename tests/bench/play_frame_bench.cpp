@@ -29,10 +29,12 @@
 #include "engine/screen.h"
 #include "engine/window.h"
 #include "support/pouring_board.h"
+#include "support/timed_device.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testing_support::TimedDevice;
 constexpr double kFrame = 1.0 / 60.0;
 
 double seconds_since(Clock::time_point start) {
@@ -46,29 +48,6 @@ double resident_mb() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
            (1024.0 * 1024.0);
 }
-
-// Times the wrapped device's submissions.
-class TimedDevice final : public engine::RenderDevice {
-public:
-    explicit TimedDevice(std::unique_ptr<engine::RenderDevice> device)
-        : device_(std::move(device)) {}
-    std::string_view name() const override { return device_->name(); }
-    void submit(const engine::RenderPass& pass) override {
-        const auto start = Clock::now();
-        device_->submit(pass);
-        seconds += seconds_since(start);
-    }
-    engine::Bitmap read_pixels(const engine::RenderTarget* target) override {
-        return device_->read_pixels(target);
-    }
-    void collect_garbage() override { device_->collect_garbage(); }
-    engine::DeviceCounters counters() const override { return device_->counters(); }
-
-    double seconds = 0;
-
-private:
-    std::unique_ptr<engine::RenderDevice> device_;
-};
 
 using PlayBoard = testing_support::PouringBoard;
 

@@ -29,11 +29,13 @@
 #include "engine/sprite_renderer.h"
 #include "engine/text_atlas.h"
 #include "engine/window.h"
+#include "support/timed_device.h"
 
 namespace {
 
 using engine::Color;
 using engine::Vec2;
+using testing_support::TimedDevice;
 
 const engine::Atlas& atlas() {
     static const engine::Atlas atlas = [] {
@@ -149,30 +151,6 @@ void build_board(engine::Scene& scene) {
         image.set_color(Color{1, 1, 1, 0.5f});
     }
 }
-
-// Times the wrapped device's submissions: on the software renderer most of that is the
-// rasteriser's own vertex and binning work, done on the calling thread.
-class TimedDevice final : public engine::RenderDevice {
-public:
-    explicit TimedDevice(std::unique_ptr<engine::RenderDevice> device)
-        : device_(std::move(device)) {}
-    std::string_view name() const override { return device_->name(); }
-    void submit(const engine::RenderPass& pass) override {
-        const auto start = std::chrono::steady_clock::now();
-        device_->submit(pass);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    engine::Bitmap read_pixels(const engine::RenderTarget* target) override {
-        return device_->read_pixels(target);
-    }
-    void collect_garbage() override { device_->collect_garbage(); }
-    engine::DeviceCounters counters() const override { return device_->counters(); }
-
-    double seconds = 0;
-
-private:
-    std::unique_ptr<engine::RenderDevice> device_;
-};
 
 void report(benchmark::State& state, const engine::Graphics& graphics) {
     state.counters["draw_calls"] = graphics.stats().draw_calls;
