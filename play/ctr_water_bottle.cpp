@@ -194,6 +194,7 @@ void CtrWaterBottle::StartGame(WaterGame& game, int bottleIndex, const BottleSha
     if (engine::Engine::has_current())
         engine::Engine::current().timers().cancel_all(object());
     ReleaseHeld();
+    EndBottleClips();
     game_ = &game;
     index_ = bottleIndex;
     bottleSize = size;
@@ -230,6 +231,7 @@ void CtrWaterBottle::Retire() {
     if (engine::Engine::has_current())
         engine::Engine::current().timers().cancel_all(object());
     ReleaseHeld();
+    EndBottleClips();
     PouringInCount = 0;
     PouringInFrom = 0;
     completeAniRunning_ = 0;
@@ -526,7 +528,12 @@ void CtrWaterBottle::EnsureAdView() {
     }
     if (auto* rect = engine::RectTransform::of(*made))
         rect->set_anchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    bottleAD->Init([this] { return IsAdState(); }, Guard([this] { OnAdViewClick(); }),
+    // Made once and kept for every level the view is reused on: no level guard on the press.
+    bottleAD->Init([this] { return IsAdState(); },
+                   [self = engine::Handle<CtrWaterBottle>(this)] {
+                       if (self)
+                           self->OnAdViewClick();
+                   },
                    bottleSize.SizeScale);
 }
 
@@ -1258,8 +1265,9 @@ void CtrWaterBottle::OnPourerBack(const PourIn& pour) {
         --PouringInFrom;
     const BottleData* d = data();
     // Only the pour that completed the bottle starts its completion; the end step of
-    // another pour into it leaves a running completion alone.
-    if (pour.complete && d && d->IsComplete() && completeAniRunning_ == 0) {
+    // another pour into it leaves a running completion alone. A completion still running
+    // from before an undo does not stand in for this one: the undo took its cap off.
+    if (pour.complete && d && d->IsComplete()) {
         if (pour.isWin) {
             Block(true);
             ++PouringAndPlayCompleteCount;
@@ -1378,7 +1386,7 @@ void CtrWaterBottle::ResetForAddAni() {
     AniState = WaterBottleAniState::NoMoving;
     addGlowTween.kill();
     addGlowTween = engine::Tween();
-    bottleOpenAni->stop();
+    StopBottleClip();
     if (addBottleEffect && addBottleEffect->active_self())
         addBottleEffect->set_active(false);
 }
@@ -1463,7 +1471,22 @@ void CtrWaterBottle::PrepareForOpenAni() {
 
 void CtrWaterBottle::StopOpenAnims() {
     if (bottleOpenAni->is_playing())
-        bottleOpenAni->stop();
+        StopBottleClip();
+}
+
+// A clip stopped part-way leaves what it animated as it was: the frame glow is put out.
+void CtrWaterBottle::StopBottleClip() {
+    bottleOpenAni->stop();
+    if (engine::Object* glow = bottleOpenAni->object().find("glow"))
+        glow->set_active(false);
+}
+
+// The clip and the add glow of an animation that will not finish now (the view restarts).
+void CtrWaterBottle::EndBottleClips() {
+    StopBottleClip();
+    if (engine::Object* glow = addGlowEffect_.get())
+        glow->destroy();
+    addGlowEffect_.reset();
 }
 
 void CtrWaterBottle::PlayOpenAni(float /*seconds*/) {

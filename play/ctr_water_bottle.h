@@ -313,6 +313,8 @@ private:
     void OnAdViewClick();
     void SetBackBorderAlpha(float alpha);
     void StopOpenAnims();
+    void StopBottleClip();
+    void EndBottleClips();
     void ResetForAddAni();
     void OnUndoCompleteDone();
     void OnUncovered();

@@ -23,6 +23,7 @@
 #include "meta/audio_manager.h"
 #include "play/core_play_services.h"
 #include "play/ctr_water_bottle.h"
+#include "play/ctr_water_bottle_cap.h"
 #include "play/ctr_water_flow.h"
 #include "play/page_core_play.h"
 #include "play/water_effect_pool.h"
@@ -475,6 +476,80 @@ TEST_F(PlayBoardTest, AddBottleRequestOpensTheClosedExtraBottleOnce) {
     TapObject(kAddBottleButton);
     EXPECT_EQ(CtrWaterBottle::PlayAddBottleAnimCount, 0);
     EXPECT_EQ(g.Bottles.size(), 4u);
+}
+
+// A pour that completes a bottle again, after an undo taken while its first completion
+// still played, caps it again.
+TEST_F(PlayBoardTest, CompletingAgainAfterAnUndoMidCompletionCapsTheBottle) {
+    SetBoard({{1, 0, 0}, {0, 0}, {1, 1}, {}});
+    Pour(0, 1);
+    for (int i = 0; i < 120 && !View(1).PlayingCompleteAni(); ++i)
+        Frames(1);
+    ASSERT_TRUE(View(1).PlayingCompleteAni());
+    ASSERT_TRUE(Undo());
+    EXPECT_FALSE(View(1).CapShown());
+    Pour(0, 1);
+    ASSERT_TRUE(Game().Bottles[1].IsComplete());
+    Settle();
+    Wait(1.5);
+    EXPECT_TRUE(View(1).CapShown());
+    EXPECT_EQ(View(1).bottleCap->capRenderer->color().a, 1.0f);
+    EXPECT_EQ(View(1).CompletionsPlayed(), 2);
+    EXPECT_FALSE(View(1).PlayingCompleteAni());
+}
+
+// A level restarted while a bottle's clip or add glow still plays starts with nothing of
+// them left on the pooled views.
+TEST_F(PlayBoardTest, RestartDuringACompletionOrAnAddLeavesNoGlow) {
+    struct Case {
+        const char* name;
+        std::function<void(PlayBoardTest&)> start;
+    };
+    const Case cases[] = {
+        {"completion clip",
+         [](PlayBoardTest& t) {
+             t.SetBoard({{1, 0, 0}, {0, 0}, {1, 1}, {}});
+             t.Pour(0, 1);
+             for (int i = 0; i < 120 && !t.View(1).PlayingCompleteAni(); ++i)
+                 t.Frames(1);
+             t.Frames(6);
+         }},
+        {"add animation",
+         [](PlayBoardTest& t) {
+             t.SetBoard({{0, 1, 1}, {1, 0}, {0, 1}, {}});
+             game::WaterGame& g = t.Game();
+             g.LevelData->adBottleCount = 1;
+             g.LevelData->empty_bottle_capacity = 4;
+             g.Bottles.back().capacity = 0;
+             t.Play().RefreshBottleState();
+             t.Frames(2);
+             t.Tap(3);
+             t.Frames(6);
+         }},
+    };
+    ASSERT_TRUE(Game().LevelData.has_value());
+    for (const Case& c : cases) {
+        testing_support::StartMainLevel(2);
+        Wait(1.0);
+        c.start(*this);
+        bool glowing = false;
+        for (int i = 0; i < Play().ActiveBottleCount(); ++i) {
+            engine::Object* glow = View(i).bottleOpenAni->object().find("glow");
+            glowing = glowing || (glow && glow->active_self()) || View(i).AddGlowEffect();
+        }
+        ASSERT_TRUE(glowing) << c.name;
+        page_->RestartGame();
+        Wait(3.0);
+        for (int i = 0; i < Play().ActiveBottleCount(); ++i) {
+            engine::Object* glow = View(i).bottleOpenAni->object().find("glow");
+            ASSERT_NE(glow, nullptr);
+            EXPECT_FALSE(glow->active_self()) << c.name << " bottle " << i;
+            EXPECT_EQ(View(i).AddGlowEffect(), nullptr) << c.name << " bottle " << i;
+            EXPECT_EQ(View(i).HeldBlocks(), 0) << c.name << " bottle " << i;
+        }
+        EXPECT_FALSE(game::InputManger::IsBlocked()) << c.name;
+        EXPECT_EQ(CtrWaterBottle::PlayAddBottleAnimCount, 0) << c.name;
+    }
 }
 
 TEST_F(PlayBoardTest, PausedGameIsSavedAndResumed) {
