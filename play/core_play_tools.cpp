@@ -1,5 +1,6 @@
 #include "play/core_play_tools.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -224,6 +225,13 @@ void CtrLevelTxt::UpdateLevelTxt(const WaterGame& game) {
         case GameMode::DailyChallenge_2: {
             static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+            const std::chrono::year_month_day date{
+                std::chrono::year{info.year}, std::chrono::month{static_cast<unsigned>(info.month)},
+                std::chrono::day{static_cast<unsigned>(info.day)}};
+            if (!date.ok())
+                DebugTool::LogErrorFormat(DebugTag::GamePlay,
+                                          "Error in UpdateLevelTxt date:{0}-{1}-{2}", info.year,
+                                          info.month, info.day);
             const int m = info.month >= 1 && info.month <= 12 ? info.month : 1;
             char day[8];
             std::snprintf(day, sizeof day, "%02d", info.day);
@@ -306,10 +314,12 @@ void CtrBg::RefreshBg() {
                 inset = pixels * root->rect().height / screen.size().y;
         }
         PlaceBelowTop(kPivotFraction, kTopMargin + std::trunc(inset));
+        placedForDeliver_ = true;
         return;
     }
     SetActive(bgUnder_go, false);
     Restore();
+    placedForDeliver_ = false;
     bg->set_type(engine::ImageType::Simple);
     bg->set_sprite(defaultBg);
 }
@@ -341,7 +351,10 @@ void CtrBg::PlaceBelowTop(float f, float m) {
 }
 
 void CtrBg::SetLayer(int) {
-    Save();
+    // The deliver placement is made from the saved geometry at every refresh; saved over it,
+    // it would grow the picture at each refresh and carry it into normal levels.
+    if (!placedForDeliver_)
+        Save();
 }
 
 void RegisterCorePlayComponents() {

@@ -80,6 +80,8 @@ public:
     void on_pointer_up(const engine::PointerEvent& event) override;
 
 protected:
+    // Its listener calls back into this button: it goes with the button's object.
+    void on_destroy() override { Dispose(); }
     void InitParts();
     virtual SingleUserData& Counter() const = 0;
     virtual bool IsUndo() const = 0;
@@ -171,6 +173,7 @@ private:
     engine::Vec2 savedPos;
     engine::Vec2 savedSize;
     engine::Vec3 savedScale{1, 1, 1};
+    bool placedForDeliver_ = false;
 };
 
 // Registers the views above for templates.

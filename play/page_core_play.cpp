@@ -230,7 +230,11 @@ void PageCorePlay::Subscribe() {
     };
     skinListener_ = Delegate<int>([rebuild](int) { rebuild(); });
     PuzzleModules::Bottle().AddSkinChangedListener(skinListener_);
-    WaterHooks::Colors().AddThemeChangedListener(rebuild);
+    // Theme listeners cannot be removed: one per page object, however often its view loads.
+    if (!themeSubscribed_) {
+        themeSubscribed_ = true;
+        WaterHooks::Colors().AddThemeChangedListener(rebuild);
+    }
     languageListener_ = Delegate<GameLanguage>([weak](GameLanguage) {
         auto page = std::static_pointer_cast<PageCorePlay>(weak.lock());
         if (page && page->game && page->content)

@@ -175,6 +175,7 @@ private:
 
     bool agentOn_ = false;
     int winListener_ = 0;
+    bool themeSubscribed_ = false;
     Delegate<int> skinListener_;
     Delegate<GameLanguage> languageListener_;
 };

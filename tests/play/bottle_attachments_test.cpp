@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "bundles/address_local.h"
+#include "bundles/bundle_system.h"
 #include "engine/bundle_file.h"
 #include "engine/engine.h"
 #include "engine/particles.h"
 #include "engine/rect_transform.h"
 #include "engine/tween.h"
 #include "framework/input_manager.h"
+#include "play/bottle_look.h"
 #include "play/core_play_services.h"
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_bottle_ad.h"
@@ -28,6 +30,7 @@
 #include "play/play_assets.h"
 #include "play/play_components.h"
 #include "play/water_game_play.h"
+#include "puzzle/puzzle_modules.h"
 #include "support/package_dir.h"
 #include "support/package_sprites.h"
 
@@ -61,6 +64,11 @@ protected:
         play_->Init(page);
     }
     void TearDown() override {
+        // The views asked the bottle module for their kinds: its loaders and caches go,
+        // so a later board in this process loads its own.
+        game::BundleSystem::Reset();
+        game::BottleLook::Reset();
+        game::PuzzleModules::Reset();
         game::PlayAssets::SetSource(nullptr);
         game::CorePlayServices::Reset();
         game::InputManger::Reset();
@@ -158,6 +166,19 @@ TEST_F(BottleAttachmentsTest, ClosedExtraBottleShowsAddIconWhileOneIsHeldThenThe
     EXPECT_FALSE(extra.clickAera->raycast_target());
     extra.OnClickDown();
     EXPECT_TRUE(addRequests_.empty());
+}
+
+TEST_F(BottleAttachmentsTest, ClosedExtraBottleAsksForItselfOnEveryLevelItsViewIsReusedOn) {
+    for (int level = 0; level < 3; ++level) {
+        Start({Bottle(0, {1, 2}), Bottle(1, {}, 0, 0)});
+        game::CtrWaterBottleAD& ad = *View(1).bottleAD;
+        for (engine::Object* target : {&ad.object(), ad.addIcon, ad.adIcon}) {
+            ASSERT_NE(target, nullptr);
+            addRequests_.clear();
+            game::InputManger::GetClick(*target).OnPointerClick();
+            EXPECT_EQ(addRequests_, std::vector<int>{1}) << "level " << level;
+        }
+    }
 }
 
 TEST_F(BottleAttachmentsTest, HiddenAdViewShowsNeitherIconWhateverTheCount) {

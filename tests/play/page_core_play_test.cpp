@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -122,6 +123,40 @@ TEST(SingleUserData, ANewPlayerHoldsThreeUndosAndOneExtraBottle) {
     EXPECT_EQ(props.AddBottle().GetShownCount(), 1);
     EXPECT_EQ(props.Coin().GetShownCount(), 0);
     EXPECT_EQ(props.Undo().Cache, 0);
+}
+
+// Counters that tell whether anyone still listens to them.
+class ListenedCounter : public SingleUserData {
+public:
+    using SingleUserData::SingleUserData;
+    bool Listened() const { return !onChanged.Empty(); }
+};
+
+class ListenedProperties : public game::IUserProperties {
+public:
+    SingleUserData& Coin() override { return coin; }
+    SingleUserData& Undo() override { return undo; }
+    SingleUserData& AddBottle() override { return addBottle; }
+    ListenedCounter coin{"Coin", 0}, undo{"Undo", 1}, addBottle{"AddBottle", 1};
+};
+
+// A tool button whose object goes (its page's view destroyed) no longer listens: its
+// listener would call into freed memory at the next change of the count.
+TEST(ToolButtons, StopListeningToTheirCounterWhenTheirObjectGoes) {
+    auto owned = std::make_unique<ListenedProperties>();
+    ListenedProperties& props = *owned;
+    game::CorePlayServices::SetUserProperties(std::move(owned));
+    {
+        engine::Engine engine;
+        engine::Object& undo = engine.scene().create("undoBtn");
+        undo.add_component<game::CtrUndoBtn>().Init();
+        ASSERT_TRUE(props.undo.Listened());
+        undo.destroy();
+        engine.advance_frames(1, kFrame);
+        EXPECT_FALSE(props.undo.Listened());
+        props.undo.Use(1);
+    }
+    game::CorePlayServices::Reset();
 }
 
 // What the page asks of the meta game, recorded.
@@ -447,6 +482,32 @@ TEST_F(CorePlayPageTest, TheCaptionNamesTheLevelByItsMode) {
     caption.UpdateLevelTxt(odd);
     EXPECT_EQ(caption.levelTxt->text(), "Mar 05");
     EXPECT_TRUE(log.has(engine::LogKind::Error, "Error in UpdateLevelTxt type:"));
+
+    // A daily level's date comes from its save: one that is no date is reported.
+    struct BadDate {
+        int year, month, day;
+    };
+    for (const BadDate& d : {BadDate{2026, 13, 5}, BadDate{2026, 0, 5}, BadDate{2026, 2, 30},
+                             BadDate{2025, 2, 29}, BadDate{2026, 3, 0}}) {
+        testing_support::CapturedLog dateLog;
+        game::WaterGame g;
+        g.Mode = game::GameMode::DailyChallenge_1;
+        g.ExtraInfo.year = d.year;
+        g.ExtraInfo.month = d.month;
+        g.ExtraInfo.day = d.day;
+        caption.UpdateLevelTxt(g);
+        EXPECT_TRUE(dateLog.has(engine::LogKind::Error, "Error in UpdateLevelTxt date:"))
+            << d.year << "-" << d.month << "-" << d.day;
+    }
+    testing_support::CapturedLog leapLog;
+    game::WaterGame leap;
+    leap.Mode = game::GameMode::DailyChallenge_2;
+    leap.ExtraInfo.year = 2028;
+    leap.ExtraInfo.month = 2;
+    leap.ExtraInfo.day = 29;
+    caption.UpdateLevelTxt(leap);
+    EXPECT_EQ(caption.levelTxt->text(), "Feb 29");
+    EXPECT_FALSE(leapLog.has(engine::LogKind::Error, "Error in UpdateLevelTxt date:"));
 }
 
 TEST_F(CorePlayPageTest, TheWinShowsTheInterstitialThenTheWinPopUpThatStartsTheNextLevel) {
@@ -535,6 +596,42 @@ TEST_F(CorePlayPageTest, TheBackKeyAsksToQuitOnMainLevelsOnly) {
     Game().Mode = played;
 }
 
+TEST_F(CorePlayPageTest, TheBackgroundGoesBackToItsOwnPlaceAfterADeliverLevel) {
+    game::CtrBg& bg = *page_->Content()->ctrBg;
+    engine::RectTransform& rect = *engine::RectTransform::of(bg.bg->object());
+    struct Geometry {
+        engine::Vec2 pos, size;
+        engine::Vec3 scale;
+    };
+    auto now = [&rect] {
+        return Geometry{rect.anchored_position(), rect.size_delta(), rect.local_scale()};
+    };
+    auto expectSame = [](const Geometry& got, const Geometry& want, const char* when) {
+        EXPECT_FLOAT_EQ(got.pos.x, want.pos.x) << when;
+        EXPECT_FLOAT_EQ(got.pos.y, want.pos.y) << when;
+        EXPECT_FLOAT_EQ(got.size.x, want.size.x) << when;
+        EXPECT_FLOAT_EQ(got.size.y, want.size.y) << when;
+        EXPECT_FLOAT_EQ(got.scale.y, want.scale.y) << when;
+    };
+    // The page goes behind another page and comes back to the front.
+    auto coverAndReturn = [this] {
+        page_->OnBackOrderApplied(page_->BackOrder());
+        page_->OnFrontOrderApplied(page_->FrontOrder());
+    };
+    const game::GamePlayMode played = Game().PlayMode;
+    const Geometry normal = now();
+    Game().PlayMode = game::GamePlayMode::Deliver_Base;
+    bg.RefreshBg();
+    const Geometry deliver = now();
+    coverAndReturn();
+    bg.RefreshBg();
+    expectSame(now(), deliver, "the next deliver level");
+    coverAndReturn();
+    Game().PlayMode = played;
+    bg.RefreshBg();
+    expectSame(now(), normal, "the next normal level");
+}
+
 TEST_F(CorePlayPageTest, ToolBadgesFollowTheCountAndTheVideoLook) {
     game::CtrToolBtn& button = *page_->Content()->ctrUndoBtn;
     const engine::Sprite authored = button.ad_bg->sprite();
@@ -575,6 +672,30 @@ TEST_F(CorePlayPageTest, AnotherColourThemeRebuildsTheBoard) {
     const std::uint64_t before = Play().Bottle(0)->Generation();
     colours.Select(colours.GetCurrentId() == 1 ? 2 : 1);
     EXPECT_GT(Play().Bottle(0)->Generation(), before);
+}
+
+// A page whose view was released and loaded again listens as one page, not two.
+TEST_F(CorePlayPageTest, AReloadedPageRebuildsTheBoardOncePerChange) {
+    game::ColorModule& colours = game::ModuleRegistry::color();
+    auto rebuildsOfOneChange = [&] {
+        const std::uint64_t before = Play().Bottle(0)->Generation();
+        colours.Select(colours.GetCurrentId() == 1 ? 2 : 1);
+        return Play().Bottle(0)->Generation() - before;
+    };
+    const std::uint64_t once = rebuildsOfOneChange();
+    ASSERT_GT(once, 0u);
+    for (int reload = 0; reload < 2; ++reload) {
+        page_->ReleaseView();
+        Frames(1);
+        page_->LoadView(nullptr);
+        // The template loads on a worker thread: the wait is bounded by time, not frames.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!page_->Content() && std::chrono::steady_clock::now() < until)
+            Frames(1);
+        ASSERT_NE(page_->Content(), nullptr);
+        page_->StartGame(Game(), false);
+        EXPECT_EQ(rebuildsOfOneChange(), once) << "after reload " << reload + 1;
+    }
 }
 
 }  // namespace
