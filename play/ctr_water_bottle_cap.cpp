@@ -179,7 +179,18 @@ void CtrWaterBottleCap::PlayCapAnim(engine::Color color, std::function<void()> d
         engine::Engine::current().timers().after_seconds(object(), length, std::move(done));
 }
 
+// A drop cut short (the pooled bottle was restarted) would otherwise go on from mid-air
+// the next time the cap shows: it ends on its resting pose instead.
+void CtrWaterBottleCap::SettleDrop() {
+    if (!animation || !animation->is_playing())
+        return;
+    animation->set_time(animation->length(animation->current_clip()));
+    animation->sample();
+    animation->stop();
+}
+
 void CtrWaterBottleCap::ShowAtOnce(bool on) {
+    SettleDrop();
     SetAlpha(on ? 1.0f : 0.0f);
     SetVisible(on);
 }

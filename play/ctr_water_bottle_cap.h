@@ -66,6 +66,7 @@ public:
 
 private:
     void InitCapStyle2();
+    void SettleDrop();
     static void Collect(engine::Object& object, std::vector<engine::ParticleSystem*>& out);
 };
 

@@ -45,6 +45,15 @@ void WaterBottleGeometry::Setup(const BottleSize& size, int capacity, int maxCap
                       (Height_Rect - scale * size.bottom_start) / static_cast<float>(maxCapacity_);
     else
         Height_Calc = inside;
+    // A size file whose water bottom lies above the mouth (or with a negative fill rate)
+    // gives negative heights, and the tilt formulas take their square roots: no water.
+    if (!(perLayer_ >= 0) || !(Height_Calc >= 0)) {
+        DebugTool::LogError(DebugTag::GamePlay, "water height out of range, using none");
+        if (!(perLayer_ >= 0))
+            perLayer_ = 0;
+        if (!(Height_Calc >= 0))
+            Height_Calc = 0;
+    }
     Width_Calc = Width_Rect * (2 * size.pivot.x - 1);
     // A mouth corner at (or left of) the middle gives no pouring width; every angle below
     // divides by it, so keep it at least one unit wide.

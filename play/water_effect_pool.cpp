@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "framework/debug_tool.h"
 #include "play/ctr_water_flow.h"
 #include "play/ctr_water_rising_effect.h"
 
@@ -40,9 +41,21 @@ CtrWaterFlow& WaterEffectPool::GetFlow() {
     return CtrWaterFlow::Create(*parent);
 }
 
+// Pushed once however often it comes back: a second entry would hand one object to two
+// pours. The release action runs first, as it may give the object back itself (a fade's end).
+template <typename T>
+void WaterEffectPool::PushFree(std::vector<engine::Handle<T>>& pool, T& object) {
+    for (const engine::Handle<T>& free : pool)
+        if (free.get() == &object) {
+            DebugTool::LogError(DebugTag::GamePlay, "water effect given back twice");
+            return;
+        }
+    pool.emplace_back(object);
+}
+
 void WaterEffectPool::ReleaseFlow(CtrWaterFlow& flow) {
     flow.Hide();
-    flowPool.emplace_back(flow);
+    PushFree(flowPool, flow);
 }
 
 CtrWaterRisingEffect& WaterEffectPool::GetRising(bool big) {
@@ -66,7 +79,7 @@ CtrWaterRisingEffect& WaterEffectPool::GetSmallRisingEffect() {
 
 void WaterEffectPool::ReleaseRisingEffect(CtrWaterRisingEffect& effect) {
     effect.Show(false);
-    (effect.IsBigEffect() ? bigRisingPool : smallRisingPool).emplace_back(effect);
+    PushFree(effect.IsBigEffect() ? bigRisingPool : smallRisingPool, effect);
 }
 
 }  // namespace game

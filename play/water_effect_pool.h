@@ -39,6 +39,8 @@ public:
 private:
     template <typename T>
     static T* PopLive(std::vector<engine::Handle<T>>& pool);
+    template <typename T>
+    static void PushFree(std::vector<engine::Handle<T>>& pool, T& object);
     CtrWaterRisingEffect& GetRising(bool big);
 
     engine::Handle<engine::Object> streamParent_;

@@ -12,6 +12,7 @@
 #include "engine/object.h"
 #include "engine/particles.h"
 #include "engine/rect_transform.h"
+#include "engine/sprite_renderer.h"
 #include "engine/tween.h"
 #include "play/ctr_water_bottle_cap.h"
 #include "play/ctr_water_flow.h"
@@ -130,6 +131,26 @@ TEST_F(WaterEffectsTest, PoolsNeverRefuseAndReuseWhatWasGivenBack) {
     EXPECT_EQ(&pool_.GetSmallRisingEffect(), &small);
 }
 
+// Something given back twice stays one free entry: the next two takes are two objects.
+// Giving back an effect that fades out ends the fade, whose own end gives it back too.
+TEST_F(WaterEffectsTest, WhatIsGivenBackTwiceIsHandedOutOnce) {
+    CtrWaterFlow& flow = pool_.GetFlow();
+    pool_.ReleaseFlow(flow);
+    pool_.ReleaseFlow(flow);
+    EXPECT_EQ(pool_.FreeFlows(), 1);
+    EXPECT_NE(&pool_.GetFlow(), &pool_.GetFlow());
+
+    game::CtrWaterRisingEffect& effect = pool_.GetSmallRisingEffect();
+    effect.SetColor(2);
+    effect.Show(true);
+    effect.PlayAni();
+    effect.FadeOut([&] { pool_.ReleaseRisingEffect(effect); });
+    engine_.advance_seconds(0.2);
+    pool_.ReleaseRisingEffect(effect);
+    EXPECT_EQ(pool_.FreeRising(false), 1);
+    EXPECT_NE(&pool_.GetSmallRisingEffect(), &pool_.GetSmallRisingEffect());
+}
+
 TEST_F(WaterEffectsTest, RisingEffectFadesInAndAnInterruptedFadeOutEndsAtOnce) {
     game::CtrWaterRisingEffect& effect = pool_.GetBigRisingEffect();
     effect.SetColor(2);
@@ -183,6 +204,32 @@ TEST_P(CapTest, CapPlaysOnceAndBurstsInTheGivenColour) {
     EXPECT_GT(cap.particleColors.front()->particle_count(), 0u);
     engine_.advance_seconds(1.0);
     EXPECT_EQ(done, 1);
+}
+
+// A pooled bottle restarted while its cap drops shows the cap of its next level (one that
+// starts complete) resting on the mouth, not finishing the old drop.
+TEST_P(CapTest, CapShownAtOnceAfterAnInterruptedDropRestsOnTheMouth) {
+    const CapCase c = GetParam();
+    engine::Object& bottle = engine_.scene().create("bottle");
+    bottle.add_component<engine::RectTransform>();
+    game::CtrWaterBottleCap& cap = game::CtrWaterBottleCap::Create(bottle, c.effectId, c.withClip);
+    cap.InitUIByBottleId(1);
+    auto* image = engine::RectTransform::of(cap.capRenderer->object());
+    ASSERT_NE(image, nullptr);
+    const engine::Vec2 rest = image->anchored_position();
+    cap.PlayCapAnim(engine::Color::white(), nullptr);
+    engine_.advance_seconds(0.05);
+    cap.ShowAtOnce(false);
+    engine_.advance_seconds(0.5);
+    cap.ShowAtOnce(true);
+    for (int frame = 0; frame < 30; ++frame) {
+        EXPECT_NEAR(image->anchored_position().x, rest.x, 1e-3) << frame;
+        EXPECT_NEAR(image->anchored_position().y, rest.y, 1e-3) << frame;
+        EXPECT_NEAR(image->local_scale().x, 1, 1e-3) << frame;
+        EXPECT_NEAR(image->local_scale().y, 1, 1e-3) << frame;
+        EXPECT_FLOAT_EQ(cap.capRenderer->color().a, 1) << frame;
+        engine_.advance_frames(1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, CapTest,

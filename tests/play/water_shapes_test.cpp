@@ -180,6 +180,75 @@ TEST_F(WaterShapesTest, CentredMouthStillGivesFiniteGeometry) {
     }
 }
 
+// Measures a downloaded size file may hold: the water's layers and surfaces stay finite
+// at every tilt and between the water bottom and the mouth.
+struct OddSize {
+    const char* name;
+    float bottomStart;
+    float pivotY;
+    float waterRate;
+    float sizeScale;
+    int capacity;
+    int maxCapacity;
+    int views;
+};
+
+TEST_F(WaterShapesTest, OddMeasuresKeepTheWaterFiniteAndInsideAtEveryTilt) {
+    testing_support::CapturedLog log;
+    const std::vector<OddSize> cases = {
+        {"standard", 22, 0.97f, 0.9f, 1, 4, 4, 4},
+        {"bottom above the mouth", 600, 0.97f, 0.9f, 1, 4, 4, 4},
+        {"bottom at the mouth", 485, 0.97f, 0.9f, 1, 4, 4, 4},
+        {"no pivot height", 22, 0, 0.9f, 1, 4, 4, 4},
+        {"negative water rate", 22, 0.97f, -0.5f, 1, 4, 4, 4},
+        {"zero scale", 22, 0.97f, 0.9f, 0, 4, 4, 4},
+        {"negative extra capacity", 22, 0.97f, 0.9f, 1, -2, 4, 4},
+        {"more views than units", 22, 0.97f, 0.9f, 1, 6, 4, 7},
+        {"one unit", 22, 0.97f, 0.9f, 1, 1, 1, 1},
+    };
+    for (const OddSize& c : cases) {
+        layers_.clear();
+        game::BottleSize size = StandardSize();
+        size.bottom_start = c.bottomStart;
+        size.pivot.y = c.pivotY;
+        size.waterRate = c.waterRate;
+        size.SizeScale = c.sizeScale;
+        WaterBottleGeometry& g = host_.geometry;
+        g.Setup(size, c.capacity, c.maxCapacity, nullptr, false, true);
+        for (int i = 0; i < c.views; ++i)
+            layers_.push_back(CtrWaterLayer::Create(host_, *root_, i, size.borderSize.x));
+        g.BuildLayerGeometry(layers_);
+        const float mouth = std::max(g.Height_Calc, 0.0f);
+        for (float theta : {0.0f, -0.3f, -1.2f, -kPi / 2, -1.9f, kPi, 0.7f}) {
+            g.ForceUpdataWaterPos(theta, layers_, c.capacity);
+            for (std::size_t i = 0; i < g.geometryList.size(); ++i) {
+                const game::WaterGeometryData& r = g.geometryList[i];
+                EXPECT_TRUE(std::isfinite(r.fullAngle) && std::isfinite(r.emptyAngle) &&
+                            std::isfinite(r.startAngle))
+                    << c.name << " slot " << i;
+                if (static_cast<int>(i) >= c.capacity)
+                    continue;
+                EXPECT_GE(r.lastHeight, -1e-3f) << c.name << " slot " << i << " tilt " << theta;
+                EXPECT_LE(r.lastHeight, mouth + 1e-3f)
+                    << c.name << " slot " << i << " tilt " << theta;
+            }
+            for (std::size_t i = 0; i < layers_.size(); ++i) {
+                const auto* body = layers_[i].body();
+                const auto* top = layers_[i].top()->elipses.front();
+                for (const game::CtrWaterBase* shape :
+                     {static_cast<const game::CtrWaterBase*>(body),
+                      static_cast<const game::CtrWaterBase*>(top)}) {
+                    const engine::Vec2 p = shape->rectTrans->anchored_position();
+                    const engine::Vec3 s = shape->GetScale();
+                    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(s.x) &&
+                                std::isfinite(s.y))
+                        << c.name << " layer " << i << " tilt " << theta;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(WaterShapesTest, ColourIdGivesBodyWaterColourAndSurfaceLightColour) {
     Build(4, 4);
     Palette palette;
