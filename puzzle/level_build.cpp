@@ -3,6 +3,7 @@
 // the limits of a board; a record outside them is refused rather than built.
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string_view>
 
@@ -49,6 +50,15 @@ bool WaterLevelData::BuildGame(WaterGame& game) {
         refusal = BuildHighBottles(bottles);
     else
         refusal = BuildPlainBottles(bottles);
+    if (refusal.empty()) {
+        // Extra bottles are appended one by one when the level is set up; a
+        // damaged save or layout asking for millions would never finish.
+        const int64_t built = static_cast<int64_t>(bottles.size());
+        const int64_t extras =
+            isDeliverGame ? int64_t{playModeLayoutBottleCount} - built : int64_t{adBottleCount};
+        if (extras > MaxBottles - built)
+            refusal = "extra bottles beyond the board";
+    }
     if (!refusal.empty()) {
         DebugTool::LogErrorFormat(DebugTag::GamePlay, "BuildGame: level {0} refused: {1}", level_id,
                                   refusal);

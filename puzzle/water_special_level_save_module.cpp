@@ -1,5 +1,8 @@
 #include "puzzle/water_special_level_save_module.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "bundles/download_manager.h"
 #include "bundles/remote_manifest.h"
 #include "bundles/res_manager.h"
@@ -168,7 +171,9 @@ int WaterSpecialLevelSaveModule::GetPlayCount(int key) const {
 }
 
 void WaterSpecialLevelSaveModule::AddPlayCount(int key, int n) {
-    prefs_.type2PlayCount[key] += n;
+    // Counts come from the stored settings; one at the limit of an int stays there.
+    int& count = prefs_.type2PlayCount[key];
+    count = static_cast<int>(std::clamp<int64_t>(int64_t{count} + n, INT32_MIN, INT32_MAX));
     MarkDirty();
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "framework/base_module.h"
 #include "framework/event_bus.h"
 #include "framework/save_tool.h"
@@ -56,6 +58,14 @@ TEST_F(ModuleRegistryTest, PlayCountsSurviveARestart) {
     ModuleRegistry::InitModules();
     EXPECT_EQ(ModuleRegistry::waterSpecialLevelSave().GetPlayCount(348180), 2);
     EXPECT_FALSE(ModuleRegistry::waterSpecialLevelSave().IsDirty());
+}
+
+TEST_F(ModuleRegistryTest, AStoredPlayCountAtTheLimitDoesNotWrapToNegative) {
+    SaveTool::SetString(game::WaterSpecialLevelSaveModule::kSaveKey,
+                        R"({"type2PlayCount":{"348180":2147483647}})");
+    ModuleRegistry::InitModules();
+    ModuleRegistry::waterSpecialLevelSave().AddPlayCount(348180, 1);
+    EXPECT_EQ(ModuleRegistry::waterSpecialLevelSave().GetPlayCount(348180), INT_MAX);
 }
 
 TEST_F(ModuleRegistryTest, BrokenPlayCountsAreLoggedAndReplaced) {

@@ -206,6 +206,8 @@ TEST_F(LevelData, RecordsBeyondTheLimitsAreRefused) {
         WaterLevelData::MultiHigh(1, 1, {1, 1}, {6, 6}, {0, 1}, {2, 2}, 4, 2, false, 1, {1, 1});
     WaterLevelData multiOutside =
         WaterLevelData::MultiHigh(1, 1, {1}, {6}, {0}, {3}, 4, 2, false, 1, {1, 1});
+    WaterLevelData manyExtras = plain({0, 0}, 2, 0);
+    manyExtras.adBottleCount = INT_MAX;
     WaterLevelData multiUneven =
         WaterLevelData::MultiHigh(1, 1, {1}, {6, 6}, {0}, {0}, 4, 2, false, 1, {1, 1});
 
@@ -228,6 +230,9 @@ TEST_F(LevelData, RecordsBeyondTheLimitsAreRefused) {
         {"high bottle lists of different lengths", multiUneven},
         {"deliver bottle overfilled", WaterLevelData::Deliver(1, 2, "1_1_1", "8#1", 4)},
         {"deliver negative colour", WaterLevelData::Deliver(1, 2, "1_-1", "8#1", 4)},
+        {"more extra bottles than a board holds", manyExtras},
+        {"deliver layout with more places than a board holds",
+         WaterLevelData::Deliver(1, 2, "1_1", "8#1", INT_MAX)},
     };
     for (auto c : cases) {
         testing_support::CapturedLog captured;
