@@ -1,5 +1,7 @@
 #include "framework/ui_fade_manager.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -112,17 +114,43 @@ void UIFadeManger::EndFade(const Callback& onEnd) {
 }
 
 UIFadeManger::Callback UIFadeManger::LiftForFade(engine::Object& target, Callback onEnd) {
-    engine::Handle<engine::Object> parent(target.parent());
-    const bool hadParent = target.parent() != nullptr;
+    // Drop the records of targets that died meanwhile.
+    std::erase_if(lifted, [](const Lifted& entry) { return !entry.target; });
+    auto found = std::find_if(lifted.begin(), lifted.end(), [&target](const Lifted& entry) {
+        return entry.target.get() == &target;
+    });
+    if (found == lifted.end()) {
+        lifted.push_back({engine::Handle<engine::Object>(target), {}, false, 0});
+        found = std::prev(lifted.end());
+    }
+    // A target lifted again while it still fades keeps the parent it came from, unless
+    // it was moved out of the fade canvas meanwhile.
+    if (found->fades == 0 || target.parent() != fadeCanvas) {
+        found->parent = engine::Handle<engine::Object>(target.parent());
+        found->hadParent = target.parent() != nullptr;
+    }
+    ++found->fades;
     engine::Handle<engine::Object> held(target);
     SetNewParent(target);
-    return [held, parent, hadParent, onEnd = std::move(onEnd)] {
-        // A parent that went away meanwhile leaves the target where it is.
-        if (!hadParent || parent)
-            SetParentBack(held, parent.get());
+    engine::Handle<UIFadeManger> self(*this);
+    return [self, held, onEnd = std::move(onEnd)] {
+        if (UIFadeManger* live = self.get())
+            live->PutBack(held);
         if (onEnd)
             onEnd();
     };
+}
+
+void UIFadeManger::PutBack(const engine::Handle<engine::Object>& target) {
+    auto found = std::find_if(lifted.begin(), lifted.end(), [&target](const Lifted& entry) {
+        return entry.target && entry.target.get() == target.get();
+    });
+    if (found == lifted.end() || --found->fades > 0)
+        return;
+    // A parent that went away meanwhile leaves the target where it is.
+    if (!found->hadParent || found->parent)
+        SetParentBack(found->target, found->parent.get());
+    lifted.erase(found);
 }
 
 void UIFadeManger::FadeIn(engine::Object& target, float duration, Callback onEnd, bool realTime) {

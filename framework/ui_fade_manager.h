@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/camera.h"
 #include "engine/component.h"
@@ -62,9 +63,19 @@ private:
               std::shared_ptr<const engine::Curve> curve, bool realTime);
     void EndFade(const Callback& onEnd);
 
+    // A target under way, with the parent it goes back to when its last fade ends.
+    struct Lifted {
+        engine::Handle<engine::Object> target;
+        engine::Handle<engine::Object> parent;
+        bool hadParent = false;
+        int fades = 0;
+    };
+    void PutBack(const engine::Handle<engine::Object>& target);
+
     engine::Camera* fadeCamera = nullptr;
     std::shared_ptr<engine::RenderTarget> renderTexture;
     int activeFades = 0;
+    std::vector<Lifted> lifted;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "bundles/address_local.h"
 #include "bundles/res_manager.h"
+#include "engine/handle.h"
 #include "engine/template.h"
 #include "framework/debug_tool.h"
 #include "framework/localized_text.h"
@@ -13,8 +14,9 @@ namespace game {
 
 namespace {
 
-Toast*& InstanceSlot() {
-    static Toast* instance = nullptr;
+// A handle: the toast goes with its layer when the root canvas goes with its scene.
+engine::Handle<Toast>& InstanceSlot() {
+    static engine::Handle<Toast> instance;
     return instance;
 }
 
@@ -66,20 +68,17 @@ void Toast::SetTemplateSource(std::function<engine::Object*(engine::Object&)> so
 }
 
 Toast* Toast::Instance() {
-    return InstanceSlot();
+    return InstanceSlot().get();
 }
 
 void Toast::Reset() {
-    InstanceSlot() = nullptr;
+    InstanceSlot().reset();
 }
 
 Toast* Toast::GetInstance() {
-    Toast*& instance = InstanceSlot();
     // The toast lives on the toast layer; a new layer (a new root canvas) needs a new one.
-    if (instance && instance->object().is_destroyed())
-        instance = nullptr;
-    if (instance)
-        return instance;
+    if (Toast* live = InstanceSlot().get(); live && !live->object().is_destroyed())
+        return live;
     engine::RectTransform* layer = UIManager::RootToast();
     if (!layer)
         return nullptr;
@@ -90,9 +89,10 @@ Toast* Toast::GetInstance() {
         DebugTool::LogError(DebugTag::Toast, "toast template not loaded");
         return nullptr;
     }
-    instance = &root.add_component<Toast>();
-    instance->Init(*made);
-    return instance;
+    Toast& toast = root.add_component<Toast>();
+    InstanceSlot() = engine::Handle<Toast>(toast);
+    toast.Init(*made);
+    return &toast;
 }
 
 void Toast::Init(engine::Object& toastObject) {

@@ -324,12 +324,14 @@ void TypedListCore<Item>::DownwardPass() {
         const int backIndex = IndexOf(back);
         if (backIndex >= totalCount_ - 1 || liveItems_.Count() < 2)
             return;
+        // Moves go on while the front item is out of view: stopping after one per frame
+        // would leave a fling faster than an entry per frame showing blank space at rest.
         if (TypeAt(backIndex + 1) == front->GetItemType()) {
             Place(front, PositionOf(back) - HeightOfItem(back));
             liveItems_.PopFront();
             liveItems_.PushBack(front);
             ShowAt(front, backIndex + 1);
-            return;
+            continue;
         }
         Release(liveItems_.PopFront());
         AppendBack(!FillsGaps());
@@ -354,7 +356,7 @@ void TypedListCore<Item>::UpwardPass() {
             liveItems_.PopBack();
             liveItems_.PushFront(back);
             ShowAt(back, frontIndex - 1);
-            return;
+            continue;
         }
         Release(liveItems_.PopBack());
         PrependFront(!FillsGaps());

@@ -167,18 +167,28 @@ void UIBase::RefreshVideoState() {
 
 void UIBase::Show(std::function<void(float)> onAnimStart, Callback onShown) {
     showCompleteCallbacks.push_back(std::move(onShown));
+    const unsigned show = ++showSerial;
+    const unsigned hide = hideSerial;
     // Weak: the view keeps this callback until its load ends, and a view dropped while
     // it loads (the game closing) must not keep itself alive through it.
-    LoadView([weak = weak_from_this(), onAnimStart = std::move(onAnimStart)]() mutable {
+    LoadView([weak = weak_from_this(), show, hide, onAnimStart = std::move(onAnimStart)]() mutable {
         std::shared_ptr<UIBase> self = weak.lock();
         if (!self)
             return;
+        if (self->hideSerial != hide) {
+            self->EndOvertakenShow(show);
+            return;
+        }
         if (self->ViewObject)
             self->ViewObject->set_as_last_sibling();
         self->PrepareShow();
-        auto routine = [](std::shared_ptr<UIBase> view,
-                          std::function<void(float)> start) -> engine::Routine {
+        auto routine = [](std::shared_ptr<UIBase> view, std::function<void(float)> start,
+                          unsigned show, unsigned hide) -> engine::Routine {
             co_await engine::wait_frames(1);
+            if (view->hideSerial != hide) {
+                view->EndOvertakenShow(show);
+                co_return;
+            }
             view->SetVisible(true);
             if (view->ViewRect)
                 view->ViewRect->set_local_position({0, 0, 0});
@@ -186,8 +196,24 @@ void UIBase::Show(std::function<void(float)> onAnimStart, Callback onShown) {
             if (start)
                 start(d);
         };
-        UIManager::StartRoutine(routine(self, std::move(onAnimStart)));
+        UIManager::StartRoutine(routine(self, std::move(onAnimStart), show, hide));
     });
+}
+
+void UIBase::EndOvertakenShow(unsigned show) {
+    // A later show ends every waiting callback itself.
+    if (show != showSerial)
+        return;
+    SetVisible(false);
+    RunOnce(showCompleteCallbacks);
+    if (releaseWhenLoaded) {
+        releaseWhenLoaded = false;
+        ReleaseView();
+    }
+}
+
+void UIBase::EndOvertakenHide() {
+    RunOnce(hideCompleteCallbacks);
 }
 
 void UIBase::PrepareShow() {
@@ -213,6 +239,7 @@ void UIBase::OnShowFinished() {
 }
 
 float UIBase::Hide(Callback onHidden) {
+    CancelPendingShow();
     OnHidingChanged(true);
     hideCompleteCallbacks.push_back([this, onHidden = std::move(onHidden)] {
         if (onHidden)
@@ -221,10 +248,17 @@ float UIBase::Hide(Callback onHidden) {
     });
     OnBeforeHide();
     RunOnce(hideStartCallbacks);
-    return PlayHideAnim(Bound(&UIBase::OnHideFinished));
+    // Timers keep the view alive until they fire, so the hide always ends.
+    return PlayHideAnim([self = shared_from_this(), show = showSerial] {
+        if (self->showSerial != show)
+            self->EndOvertakenHide();
+        else
+            self->OnHideFinished();
+    });
 }
 
 void UIBase::HideImmediately() {
+    CancelPendingShow();
     OnBeforeHide();
     OnHideFinished();
 }
@@ -239,6 +273,8 @@ void UIBase::OnHideFinished() {
     } else {
         UIManager::TryRemoveUI(*this);
         ReleaseView();
+        // A view object still on its way goes too when it lands.
+        releaseWhenLoaded = loading;
     }
 }
 
@@ -392,6 +428,7 @@ void PageUI::PlayReturnInAnim(float minWait, Callback onEnd) {
 }
 
 void PageUI::CoverOut(float minWait, PageUI* next, Callback onEnd) {
+    CancelPendingShow();
     InputManger::SetBlockByObject(this, true);
     OnCoveredBy(next);
     ApplyBackOrder();

@@ -82,6 +82,8 @@ public:
 
 protected:
     virtual bool LoadAsync() = 0;
+    // A show not yet on screen will not come up: the view is leaving (hidden or covered).
+    void CancelPendingShow() { ++hideSerial; }
 
     engine::Object* ViewObject = nullptr;
     engine::RectTransform* ViewRect = nullptr;
@@ -95,13 +97,19 @@ private:
     void PrepareShow();
     void OnShowFinished();
     void OnHideFinished();
+    // A show overtaken by a later hide (or a hide by a later show) only ends its callbacks.
+    void EndOvertakenShow(unsigned show);
+    void EndOvertakenHide();
     std::function<void()> Bound(void (UIBase::*handler)());
 
     std::vector<Callback> showCompleteCallbacks;
     std::vector<Callback> hideCompleteCallbacks;
     std::vector<Callback> hideStartCallbacks;
     bool loading = false;
+    bool releaseWhenLoaded = false;
     std::vector<Callback> loadWaiters;
+    unsigned showSerial = 0;
+    unsigned hideSerial = 0;
 };
 
 // A full-screen page; pages replace one another with paired transitions.

@@ -112,4 +112,30 @@ TEST_F(UIFadeMangerTest, TargetIsCarriedUnderTheFadeCanvasAndBack) {
     EXPECT_FALSE(CameraOn());
 }
 
+// A pop-up closed while it still fades in is lifted a second time: it must go back to its
+// own parent once its last fade ends, whichever of the two ends first.
+TEST_F(UIFadeMangerTest, ATargetFadedTwiceAtOnceGoesBackToItsOwnParent) {
+    struct Case {
+        float first, second;
+    };
+    for (const Case& c : {Case{0.5f, 0.5f}, Case{0.5f, 0.1f}, Case{0.1f, 0.5f}}) {
+        engine::Object& popup = ui_->create_child("Popup");
+        int ended = 0;
+        manager_->FadeIn(popup, c.first, [&] { ++ended; });
+        engine_.advance_frames(1, 0.05);
+        manager_->FadeOut(popup, c.second, [&] { ++ended; });
+        for (int i = 0; i < 30 && ended == 0; ++i)
+            engine_.advance_frames(1, 0.05);
+        EXPECT_EQ(ended, 1) << c.first << " " << c.second;
+        EXPECT_EQ(popup.parent(), canvas_) << c.first << " " << c.second;
+        for (int i = 0; i < 30 && ended == 1; ++i)
+            engine_.advance_frames(1, 0.05);
+        EXPECT_EQ(ended, 2) << c.first << " " << c.second;
+        EXPECT_EQ(popup.parent(), ui_) << c.first << " " << c.second;
+        EXPECT_FALSE(CameraOn());
+        popup.destroy();
+        engine_.advance_frames(1, 0.05);
+    }
+}
+
 }  // namespace

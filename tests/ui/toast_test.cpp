@@ -159,4 +159,23 @@ TEST_F(ToastTest, TheShippedTemplatePlaysItsInClipThenItsOutClip) {
     engine::reset_component_registry();
 }
 
+// A new root canvas (the old one went with its scene) gets a toast of its own; the old
+// toast is gone with its layer and must not be reached.
+TEST_F(ToastTest, ANewToastLayerGetsANewToast) {
+    Toast::AddToast(ToastType::Normal, "before");
+    ASSERT_NE(Toast::Instance(), nullptr);
+    engine_.scene().find("RootCanvas")->destroy();
+    engine_.advance_frames(2);
+    engine::Object& canvas = engine_.scene().create("RootCanvas");
+    canvas.add_component<engine::RectTransform>();
+    for (const char* name : {"RootPage", "RootPop", "RootEffect", "RootToast"})
+        engine_.scene().create(name, &canvas).add_component<engine::RectTransform>();
+    game::UIManager::Init(10);
+    Toast::AddToast(ToastType::Normal, "after");
+    ASSERT_NE(Toast::Instance(), nullptr);
+    EXPECT_EQ(&Toast::Instance()->object(), &game::UIManager::RootToast()->object());
+    EXPECT_TRUE(Showing());
+    EXPECT_EQ(Toast::Instance()->TextLabel()->text(), "[after]");
+}
+
 }  // namespace

@@ -87,13 +87,14 @@ protected:
         return testing::AssertionSuccess();
     }
 
-    game::InfiniteListV_N& MakeN(int count) {
+    // `kinds` 1 makes every entry type 0.
+    game::InfiniteListV_N& MakeN(int count, int kinds = 3) {
         auto& list = MakeList<game::InfiniteListV_N>({300, 500});
         list.heights = heights_;
         list.paddingTop = kPadTop;
         list.paddingBottom = kPadBottom;
         count_ = count;
-        types_ = std::make_shared<std::vector<int>>(MixedTypes(count, 3));
+        types_ = std::make_shared<std::vector<int>>(MixedTypes(count, kinds));
         std::vector<game::InfiniteNItemInfo> infos;
         for (int t = 0; t < 3; ++t) {
             infos.push_back({t,
@@ -111,7 +112,7 @@ protected:
         return list;
     }
 
-    game::InfiniteListV_Two& MakeTwo(int count) {
+    game::InfiniteListV_Two& MakeTwo(int count, int kinds = 3) {
         auto& list = MakeList<game::InfiniteListV_Two>({300, 500});
         list.height_a = heights_[0];
         list.height_b = heights_[1];
@@ -120,7 +121,7 @@ protected:
         list.paddingTop = kPadTop;
         list.paddingBottom = kPadBottom;
         count_ = count;
-        types_ = std::make_shared<std::vector<int>>(MixedTypes(count, 3));
+        types_ = std::make_shared<std::vector<int>>(MixedTypes(count, kinds));
         auto make = [this](int t) {
             return [this, t](engine::Object& o) -> game::IInfiniteListItemTwo* {
                 auto& item = o.add_component<ItemTwo>();
@@ -242,6 +243,34 @@ TEST_F(TypedListTest, RefreshPastTheEndRestartsAtTheLastScreen) {
     EXPECT_EQ(front, list.MaxStart());
     for (auto it = list.LiveItems().GetEnumerator(); it.MoveNext();)
         EXPECT_LT(list.IndexOf(it.Current()), 100);
+}
+
+// A flick far faster than one entry per frame: once the content comes to rest, the live
+// items must have caught up with it, in both lists, both ways, with one type or several.
+TEST_F(TypedListTest, AVeryFastFlingEndsWithTheViewFilled) {
+    for (const bool two : {false, true}) {
+        for (const int kinds : {3, 1}) {
+            for (const float speed : {30000.0f, -30000.0f}) {
+                SCOPED_TRACE(std::string(two ? "two" : "N") + " kinds " + std::to_string(kinds) +
+                             (speed > 0 ? " down" : " up"));
+                heights_ = {60, 140, 100};
+                game::InfiniteListV_N* n = two ? nullptr : &MakeN(400, kinds);
+                game::InfiniteListV_Two* t = two ? &MakeTwo(400, kinds) : nullptr;
+                if (speed < 0)
+                    two ? t->MoveTo(399) : n->MoveTo(399);
+                scroll_->set_velocity({0, speed});
+                for (int i = 0; i < 240; ++i)
+                    Frame();
+                ASSERT_EQ(scroll_->velocity().y, 0);
+                if (two)
+                    EXPECT_TRUE(
+                        (ShowsTheView<game::InfiniteListV_Two, ItemTwo>(*t, "at rest", AOrB)));
+                else
+                    EXPECT_TRUE(
+                        (ShowsTheView<game::InfiniteListV_N, ItemN>(*n, "at rest", SameType)));
+            }
+        }
+    }
 }
 
 }  // namespace

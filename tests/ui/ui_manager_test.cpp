@@ -458,3 +458,82 @@ TEST_F(UIManagerTest, APageDroppedWhileItLoadsIsFreed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pop-up closed before its show got going (still loading, or waiting for its first
+// frame) must stay closed; one opened again while its old hide still plays must stay open.
+TEST_F(UIManagerTest, ClosingOrReopeningAPopMidTransitionKeepsItsLastState) {
+    Templates()["SettingsPop"].clips = {{"Common_Pop_In", 0.5f}, {"Common_Pop_Out", 0.5f}};
+    UIManager::Init(10);
+    UIManager::ShowPage<HomePage>();
+    Seconds(0.5);
+    // The first round loads the template; the second takes the loaded pop from the cache
+    // and closes it before its show's first frame.
+    for (const char* when : {"while loading", "before its first frame"}) {
+        UIManager::ShowPop<SettingsPop>();
+        game::PopUI* pop = UIManager::CurPop();
+        UIManager::HidePopNoAnimation<SettingsPop>();
+        Seconds(1.0);
+        ASSERT_TRUE(pop->IsLoaded()) << when;
+        EXPECT_FALSE(pop->GetViewObject()->active_self()) << when;
+        EXPECT_EQ(UIManager::ActivePopCount(), 0) << when;
+        EXPECT_FALSE(InputManger::IsBlocked()) << when;
+    }
+
+    // One that is never cached does not leave its late object behind.
+    UIManager::ShowPop<OncePop>();
+    UIManager::HidePopNoAnimation<OncePop>();
+    Seconds(1.0);
+    EXPECT_EQ(UIManager::CurPage()->GetPopRoot()->object().find_child("OncePop"), nullptr);
+    EXPECT_FALSE(InputManger::IsBlocked());
+
+    bool shownAgain = false;
+    UIManager::ShowPop<SettingsPop>();
+    Seconds(1.0);
+    UIManager::HidePop<SettingsPop>();
+    Seconds(0.2);
+    UIManager::ShowPop<SettingsPop>(nullptr, [&] { shownAgain = true; });
+    Seconds(1.0);
+    game::PopUI* pop = UIManager::CurPop();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_TRUE(shownAgain);
+    EXPECT_TRUE(pop->GetViewObject()->active_self());
+    EXPECT_EQ(pop->GetViewRect()->local_position().x, 0);
+    EXPECT_FALSE(InputManger::IsBlocked());
+}
+
+// A page covered by the next one before its own template arrived must not come up over
+// the page that covered it.
+TEST_F(UIManagerTest, APageCoveredWhileItLoadsStaysCovered) {
+    std::function<void()> homeArrives;
+    UIManager::SetViewLoader([&homeArrives](const game::AssetAddress& address, bool async,
+                                            engine::Object& parent,
+                                            std::function<void(engine::Object*)> done) {
+        if (address.assetName != "HomePage") {
+            TestLoader(address, async, parent, std::move(done));
+            return;
+        }
+        homeArrives = [address = &address, &parent, done = std::move(done)] {
+            TestLoader(*address, false, parent, done);
+        };
+    });
+    UIManager::Init(10);
+    auto preload = UIManager::StartRoutine(UIManager::PreloadPage<LevelPage>());
+    Frames(3);
+    ASSERT_FALSE(preload.running());
+    UIManager::ShowPage<HomePage>();
+    game::PageUI* home = UIManager::CurPage();
+    UIManager::ShowPage<LevelPage>();
+    Seconds(0.5);
+    ASSERT_TRUE(homeArrives);
+    homeArrives();
+    Seconds(0.5);
+    EXPECT_TRUE(dynamic_cast<LevelPage*>(UIManager::CurPage()));
+    ASSERT_TRUE(home->IsLoaded());
+    EXPECT_EQ(home->GetViewRect()->anchored_position().x, game::PageUI::kHiddenX);
+    EXPECT_EQ(UIManager::CurPage()->GetViewRect()->anchored_position().x, 0);
+    EXPECT_FALSE(InputManger::IsBlocked());
+}
+
+}  // namespace
