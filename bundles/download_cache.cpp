@@ -77,11 +77,22 @@ void DownloadCache::StopListening() {
 void DownloadCache::LoadStoreNames() {
     if (!SaveTool::HasKey(cacheKey_))
         return;
+    std::vector<std::string> names;
     try {
         if (auto list = JsonUtil::JsonToList(SaveTool::GetString(cacheKey_)))
-            storeNames_ = std::move(*list);
+            names = std::move(*list);
     } catch (const std::exception& e) {
         DebugTool::LogError(DebugTag::QBundle, e.what());
+    }
+    // An empty name is the key of this list itself, and a repeated one would give
+    // two stores of one key: saving either would write over good records.
+    std::set<std::string> seen;
+    for (auto& name : names) {
+        if (name.empty() || !seen.insert(name).second) {
+            DebugTool::LogError(DebugTag::QBundle, "DownloadCache bad store name:" + name);
+            continue;
+        }
+        storeNames_.push_back(std::move(name));
     }
 }
 

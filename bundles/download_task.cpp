@@ -11,6 +11,7 @@
 #include "bundles/bundle_platform.h"
 #include "bundles/qbundle_mono.h"
 #include "bundles/qbundle_security.h"
+#include "bundles/res_manager.h"
 #include "framework/debug_tool.h"
 
 namespace game {
@@ -240,6 +241,10 @@ void DownloadTask::RecordInCache() {
 
 void DownloadTask::Succeed() {
     state_ = DownloadState::Success;
+    // The file under a loaded copy has changed. The mark made at the request is not
+    // enough: a load while the task still waited in its queue, or a first load after
+    // the request, would keep the old bundle for good.
+    ResManager::MarkBundleReload(bundleId_);
     auto callbacks = std::move(onSuccess_);
     Cancel();
     for (const auto& callback : callbacks)

@@ -567,6 +567,16 @@ void RemoteManifest::TryUpdateManifest(const BundleAsset& asset) {
         // The stored protocol still names a good manifest, so it stays.
         return refuse();
     }
+    // The stored protocol is what names this manifest at the next start: one that
+    // is not the manifest it offered would be thrown away there.
+    if (!offered_ || manifest->ver != offered_->ver || manifest->sver != offered_->sver) {
+        DebugTool::LogErrorFormat(DebugTag::QBundle,
+                                  "serious error! TryUpdateManifest: ver:{0} sver:{1} is not the "
+                                  "offered ver:{2} sver:{3}",
+                                  manifest->ver, manifest->sver, offered_ ? offered_->ver : 0,
+                                  offered_ ? offered_->sver : 0);
+        return refuse();
+    }
     const std::string contentError = ManifestContentError(*manifest);
     if (!contentError.empty()) {
         DebugTool::LogError(DebugTag::QBundle, "serious error! TryUpdateManifest: " + contentError);

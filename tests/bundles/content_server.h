@@ -22,12 +22,28 @@ public:
                              [this](const httplib::Request& request, httplib::Response& response) {
                                  Handle(request, response);
                              });
+        server_.server().Post(R"(/.*)",
+                              [this](const httplib::Request& request, httplib::Response& response) {
+                                  std::lock_guard lock(mutex_);
+                                  ++requests_[request.path];
+                                  auto it = posts_.find(request.path);
+                                  if (it == posts_.end()) {
+                                      response.status = 404;
+                                      return;
+                                  }
+                                  response.set_content(it->second, "application/json");
+                              });
         server_.start();
     }
 
     void Put(const std::string& path, std::string body, Serve mode = Serve::Normal) {
         std::lock_guard lock(mutex_);
         files_[path] = {std::move(body), mode};
+    }
+    // Every POST to `path` is answered with `body`.
+    void AnswerPost(const std::string& path, std::string body) {
+        std::lock_guard lock(mutex_);
+        posts_[path] = std::move(body);
     }
     void SetMode(const std::string& path, Serve mode) {
         std::lock_guard lock(mutex_);
@@ -104,10 +120,12 @@ private:
         }
     }
 
-    testing_support::LoopbackServer server_;
     mutable std::mutex mutex_;
     std::map<std::string, File> files_;
+    std::map<std::string, std::string> posts_;
     std::map<std::string, int> requests_;
+    // Last, so it stops and joins its handlers before what they read goes.
+    testing_support::LoopbackServer server_;
 };
 
 }  // namespace bundles_test

@@ -138,6 +138,26 @@ TEST_F(DownloadCacheTest, DamagedTextsCountAsAbsentAndNeverCrash) {
     EXPECT_TRUE(cache.ExistBundle(QBundleConfig{"remote/lib/a", 1, 1}, false));
 }
 
+// An empty name would make a store of the list's own key, and a repeated name two
+// stores of one key: saving either wrote over good records.
+TEST_F(DownloadCacheTest, ADamagedListOfStoresNeverCostsTheRecordsItNames) {
+    game::SaveTool::SetString("TestCacheKey", "{\"list\":[\"remote/lib\",\"\",\"remote/lib\"]}");
+    game::SaveTool::SetString("TestCacheKeyremote/lib",
+                              "{\"list\":[\"remote/lib/a,1,1\",\"remote/lib/gone,1,1\"]}");
+    Touch("remote/lib/a");
+    Touch("remote/lib/c");
+    {
+        DownloadCache& cache = MakeCache();
+        cache.Record("remote/lib/c", 1, 1);
+        cache.FlushOnExit();
+    }
+    Restart();
+    DownloadCache& cache = MakeCache();
+    EXPECT_TRUE(cache.ExistBundle(QBundleConfig{"remote/lib/a", 1, 1}, false));
+    EXPECT_TRUE(cache.ExistBundle(QBundleConfig{"remote/lib/c", 1, 1}, false));
+    EXPECT_EQ(cache.storeNames(), std::vector<std::string>{"remote/lib"});
+}
+
 TEST_F(DownloadCacheTest, APackageBundleWithoutARecordCountsWhenItsVersionMatches) {
     WriteFile(BundlesDir() / "remote/remotemanifest/manifest_android_pkg.u3d",
               BundleBytes({{"RemoteManifestPkg.json",

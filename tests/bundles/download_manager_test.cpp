@@ -293,5 +293,38 @@ TEST_F(DownloadTest, ALoadedBundleReloadsOnlyAfterItsDownloadHasFinished) {
         log_.has(engine::LogKind::Error, "serious error!! assetbunlde reload after downloaded"));
 }
 
+// The download waits behind another one; the bundle is loaded before it is asked
+// for or only while it waits. Either way the load after it arrives reads the new file.
+TEST_F(DownloadTest, ABundleLoadedWhileItsDownloadWaitsReadsTheNewFileOnceItArrives) {
+    using game::ResManager;
+    auto text = [] {
+        return std::string(
+            ResManager::LoadAssetByName("remote/a", "t", game::BundleAssetType::Text).text());
+    };
+    for (bool loadedBeforeTheRequest : {true, false}) {
+        SCOPED_TRACE(loadedBeforeTheRequest ? "loaded before the request" : "loaded after it");
+        Restart();
+        WriteFile(Persistent("remote/a"), BundleBytes({{"t", "old"}}));
+        Publish({{"remote/first", BundleBytes({{"f", "F"}})},
+                 {"remote/a", BundleBytes({{"t", "new"}})}});
+        DownloadManager::cache()->Record("remote/a", 1, 0);
+        server_.SetMode(ServedPath("remote/first"), Serve::Hold);
+        if (loadedBeforeTheRequest) {
+            EXPECT_EQ(text(), "old");
+        }
+        DownloadManager::Download("remote/first", true, {}, {});
+        bool done = false;
+        DownloadManager::Download("remote/a", false, [&](const std::string&) { done = true; }, {});
+        ASSERT_TRUE(RunUntil([] { return DownloadManager::CheckIsDownloading("remote/first"); }));
+        EXPECT_FALSE(DownloadManager::CheckIsDownloading("remote/a"));
+        EXPECT_EQ(text(), "old");  // the new file is not there yet
+
+        server_.Release();
+        ASSERT_TRUE(RunUntil([&] { return done; }));
+        EXPECT_EQ(text(), "new");
+        server_.SetMode(ServedPath("remote/first"), Serve::Normal);
+    }
+}
+
 }  // namespace
 }  // namespace bundles_test

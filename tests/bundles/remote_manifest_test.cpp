@@ -6,6 +6,10 @@
 #include "bundles/qbundle_security.h"
 #include "bundles/remote_manifest.h"
 #include "bundles/res_manager.h"
+#include "content_server.h"
+#include "framework/game_config.h"
+#include "framework/server_endpoints.h"
+#include "support/server_services.h"
 
 namespace bundles_test {
 namespace {
@@ -146,6 +150,47 @@ TEST_F(RemoteManifestTest, TheCheckWaitsForTheGameAndForItsInterval) {
     Frames(101);
     // No server is configured, so the first post fails and the cycle waits to retry.
     EXPECT_TRUE(manifest->updating());
+}
+
+// The stored protocol names the manifest made current; a manifest whose numbers
+// differ from the protocol that offered it would be thrown away at the next start.
+TEST_F(RemoteManifestTest, ADownloadedManifestIsAppliedOnlyWhenItIsTheOneOffered) {
+    struct Case {
+        int sverInside;
+        bool applied;
+    } cases[] = {{3, true}, {4, false}, {2, false}};
+    const std::vector<QBundleConfig> rows{QBundleConfig{"remote/a", 1, 1, "C", 3}};
+    ContentServer server;
+    struct ConfigReset {
+        ~ConfigReset() { game::GameConfig::Reset(); }
+    } configReset;
+    game::GameConfig::Set(testing_support::TestServerConfig(server.Url("")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sverInside);
+        ShutDown();
+        fs::remove_all(DataDir());
+        fs::remove(dir_ / "settings.db");
+        Boot();
+        WriteManifests(1, rows);
+        const auto bundle = BundleBytes(
+            {{"RemoteManifest.json", ManifestText(1, c.sverInside, "http://c/", rows)}});
+        server.Put("/manifest.u3d", engine::to_string(bundle));
+        server.AnswerPost(std::string(game::ServerEndpoints::ManifestUpdate),
+                          engine::dump_json(engine::Json(game::ManifestUpdateProtocol{
+                              1, 3, server.Url("/manifest.u3d"), CheckCode(bundle)})));
+        RemoteManifest::ModuleInit([] { return true; });
+        auto* manifest = RemoteManifest::Instance();
+        game::EventManager::GetInstance().Invoke(game::GEventType::OnGameInited);
+        ASSERT_TRUE(RunUntil([&] { return manifest->lastUpdateTime() >= 0; }));
+        EXPECT_EQ(manifest->lastUpdateSucceeded(), c.applied);
+        EXPECT_EQ(RemoteManifest::SVer(), c.applied ? 3 : 1);
+        EXPECT_EQ(game::SaveTool::HasKey(RemoteManifest::ProtocolSaveKey), c.applied);
+        EXPECT_FALSE(fs::exists(RemoteManifest::PendingManifestPath()));
+
+        Restart();
+        RemoteManifest::ModuleInit({});
+        EXPECT_EQ(RemoteManifest::SVer(), c.applied ? 3 : 1);
+    }
 }
 
 }  // namespace
