@@ -145,12 +145,15 @@ bool GameTestServer::WaitForRequests(size_t count, std::chrono::milliseconds lim
     return changed_.wait_for(lock, limit, [&] { return received_.size() >= count; });
 }
 
-void GameTestServer::Record(ReceivedPost post) {
+std::uint64_t GameTestServer::Record(ReceivedPost post) {
+    std::uint64_t generation = 0;
     {
         std::lock_guard lock(mutex_);
         received_.push_back(std::move(post));
+        generation = stall_generation_;
     }
     changed_.notify_all();
+    return generation;
 }
 
 std::optional<Fault> GameTestServer::FaultFor(std::string_view path) const {
@@ -229,7 +232,8 @@ ReceivedPost GameTestServer::CheckSignedPost(std::string_view path,
 void GameTestServer::Route() {
     // Applies a fault in place of the normal answer; false when there is none
     // (or a stall was released), so the normal answer follows.
-    auto apply_fault = [this](std::string_view path, httplib::Response& res) {
+    auto apply_fault = [this](std::string_view path, httplib::Response& res,
+                              std::uint64_t generation) {
         const std::optional<Fault> fault = FaultFor(path);
         if (!fault)
             return false;
@@ -242,7 +246,6 @@ void GameTestServer::Route() {
                 return true;
             case FaultKind::Stall: {
                 std::unique_lock lock(mutex_);
-                const auto generation = stall_generation_;
                 changed_.wait_for(lock, fault->stall_limit,
                                   [&] { return stopping_ || stall_generation_ != generation; });
                 return false;
@@ -273,8 +276,7 @@ void GameTestServer::Route() {
             post.content_type = req.get_header_value("Content-Type");
             const int status = post.status;
             const std::string verdict = post.verdict;
-            Record(std::move(post));
-            if (apply_fault(path, res))
+            if (apply_fault(path, res, Record(std::move(post))))
                 return;
             res.status = status;
             res.set_content(Answer(status == 200 ? 0 : status, verdict), "application/json");
@@ -290,8 +292,7 @@ void GameTestServer::Route() {
         post.accepted = true;
         post.status = 200;
         post.verdict = "ok";
-        Record(std::move(post));
-        if (apply_fault(kNetworkTimePath, res))
+        if (apply_fault(kNetworkTimePath, res, Record(std::move(post))))
             return;
         Clock clock;
         TimeFormat format;

@@ -116,7 +116,9 @@ public:
 
 private:
     void Route();
-    void Record(ReceivedPost post);
+    // Returns the stall generation the post arrived in: a release seen after the post
+    // was recorded always frees its stall.
+    std::uint64_t Record(ReceivedPost post);
     std::optional<Fault> FaultFor(std::string_view path) const;
     std::int64_t SecondsSinceGameEpoch() const;
 
