@@ -135,7 +135,8 @@ bool Animation::fire(float from, float to) {
         if (event.time > to)
             break;
         event_handler_(event);
-        if (generation_ != generation)
+        // A handler that played another clip, or destroyed this one, ends the pass.
+        if (generation_ != generation || is_destroyed())
             return false;
     }
     return true;

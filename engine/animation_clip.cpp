@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace engine {
@@ -44,6 +45,22 @@ const PropertyInfo* find_property(std::string_view name) {
     return nullptr;
 }
 
+// A key's time as a float; 1e300 is refused rather than turned into an infinity.
+std::optional<float> time_of(const Json& value) {
+    if (!value.is_object())
+        return std::nullopt;
+    auto it = value.find("t");
+    if (it == value.end() || !json_is_finite(*it))
+        return std::nullopt;
+    return json_detail::exact_number<float>(*it);
+}
+
+bool fit_floats(const std::vector<double>& values) {
+    return std::all_of(values.begin(), values.end(), [](double v) {
+        return std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+    });
+}
+
 class Parser {
 public:
     Parser(std::string* error, const SpriteResolver& sprites) : error_(error), sprites_(sprites) {}
@@ -67,9 +84,10 @@ public:
         if (keys == value.end() || !keys->is_array() || keys->empty())
             return fail(where + "no keys");
         for (const Json& key : *keys) {
-            if (!key.is_object() || !key.contains("t") || !json_is_finite(key["t"]))
+            const auto time = time_of(key);
+            if (!time)
                 return fail(where + "a key without a time");
-            end = std::max(end, key["t"].get<float>());
+            end = std::max(end, *time);
         }
         if (info->max_components == 0)
             return steps(*keys, out, where);
@@ -92,6 +110,8 @@ public:
                 return fail(where + "slopes of the wrong size");
             if (key.contains("out") && (out_slopes = json_numbers(key["out"])).size() != n)
                 return fail(where + "slopes of the wrong size");
+            if (!fit_floats(v) || !fit_floats(in) || !fit_floats(out_slopes))
+                return fail(where + "a value out of range");
             for (std::size_t c = 0; c < n; ++c) {
                 Json k = {
                     {"t", key["t"]}, {"v", v[c]}, {"step", json_get<bool>(key, "step", false)}};
@@ -114,7 +134,7 @@ public:
     bool steps(const Json& keys, ClipTrack& out, const std::string& where) {
         for (const Json& key : keys) {
             ClipTrack::Step step;
-            step.time = key["t"].get<float>();
+            step.time = *time_of(key);
             const Json v = key.value("v", Json());
             if (out.property == ClipProperty::Active) {
                 if (!v.is_boolean())
@@ -137,9 +157,10 @@ public:
     }
 
     bool event(const Json& value, ClipEvent& out, float& end) {
-        if (!value.is_object() || !value.contains("t") || !json_is_finite(value["t"]))
+        const auto time = time_of(value);
+        if (!time)
             return fail("an event without a time");
-        out.time = std::max(0.0f, value["t"].get<float>());
+        out.time = std::max(0.0f, *time);
         out.name = json_get<std::string>(value, "name", "");
         if (out.name.empty())
             return fail("an event without a name");

@@ -278,6 +278,21 @@ void Input::remove_listener(ListenerId id) {
     std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
 }
 
+std::vector<ListenerId> Input::listener_ids() const {
+    std::vector<ListenerId> ids;
+    ids.reserve(listeners_.size());
+    for (const Listener& l : listeners_)
+        ids.push_back(l.id);
+    return ids;
+}
+
+Input::Listener Input::find_listener(ListenerId id) const {
+    // Listeners removed by an earlier one in the same pass are not called.
+    auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                           [id](const Listener& l) { return l.id == id; });
+    return it == listeners_.end() ? Listener{} : *it;
+}
+
 void Input::process() {
     back_pressed_ = false;
     // Events a handler queues wait for the next frame.
@@ -308,12 +323,13 @@ void Input::handle(const InputEvent& event) {
             if (paused_)
                 return;
             back_pressed_ = true;
-            const std::vector<Listener> listeners = listeners_;
-            for (const Listener& l : listeners) {
-                if (!l.back)
+            for (const ListenerId id : listener_ids()) {
+                // A copy: the listener may remove itself while it runs.
+                const std::function<void()> back = find_listener(id).back;
+                if (!back)
                     continue;
                 try {
-                    l.back();
+                    back();
                 } catch (const std::exception& e) {
                     log_error(std::string("Input: back key listener failed: ") + e.what());
                 }
@@ -341,12 +357,12 @@ void Input::set_paused(bool paused) {
         cancel_press();
         pointer_leave();
     }
-    const std::vector<Listener> listeners = listeners_;
-    for (const Listener& l : listeners) {
-        if (!l.pause)
+    for (const ListenerId id : listener_ids()) {
+        const std::function<void(bool)> pause = find_listener(id).pause;
+        if (!pause)
             continue;
         try {
-            l.pause(paused);
+            pause(paused);
         } catch (const std::exception& e) {
             log_error(std::string("Input: pause listener failed: ") + e.what());
         }

@@ -189,6 +189,9 @@ private:
     void pointer_leave();
     void set_paused(bool paused);
     void cancel_press();
+    std::vector<ListenerId> listener_ids() const;
+    // A copy of the listener, or an empty one once it has been removed.
+    Listener find_listener(ListenerId id) const;
     // The object that takes events at a screen point: the hit graphic's, or null when
     // nothing is hit or the hit is not interactable.
     Object* event_target(Vec2 screen) const;

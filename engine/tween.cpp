@@ -127,10 +127,12 @@ bool TweenState::seek(double to) {
 void SequenceState::place(double at, std::shared_ptr<TweenState> tween,
                           std::function<void()> callback) {
     Step step{at, std::move(tween), std::move(callback)};
+    // An endless step gets one play as its place, and ends it on its end value.
+    if (step.tween && step.tween->loops < 0)
+        step.tween->loops = 1;
     double span = 0;
     if (step.tween)
-        span = std::isfinite(step.tween->total_duration()) ? step.tween->total_duration()
-                                                           : step.tween->duration;
+        span = step.tween->total_duration();
     end = std::max(end, at + span);
     duration = end;
     // Stable by time: after every step at the same time or earlier.
@@ -244,9 +246,11 @@ void Tween::kill(bool complete) const {
     if (state->completing)
         return;
     state->completing = true;
-    const double end = std::isfinite(state->total_duration())
-                           ? state->total_duration()
-                           : (state->current_loop + 1) * state->duration;
+    // An endless loop ends with its current play: seeking to the start of the next
+    // would show that play's first value.
+    if (state->loops < 0)
+        state->loops = state->current_loop + 1;
+    const double end = state->total_duration();
     try {
         state->delay_left = 0;
         state->position = end;

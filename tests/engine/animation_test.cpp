@@ -205,6 +205,27 @@ TEST_F(Clips, AnEventHandlerMayPlayAnotherClip) {
     EXPECT_NEAR(group->alpha(), 0.5f, 1e-5);
 }
 
+TEST_F(Clips, NoEventFiresAfterAHandlerDestroysItsAnimation) {
+    // One long frame passes both events; the first handler ends the view.
+    for (const bool whole_object : {false, true}) {
+        SCOPED_TRACE(whole_object ? "object destroyed" : "component destroyed");
+        auto& holder = e.scene().create("holder");
+        auto& animation = holder.add_component<engine::Animation>();
+        animation.add_clip(clip);
+        std::vector<std::string> events;
+        animation.set_event_handler([&](const engine::ClipEvent& ev) {
+            events.push_back(ev.name);
+            if (whole_object)
+                holder.destroy();
+            else
+                animation.destroy();
+        });
+        animation.play();
+        e.advance_frames(1, 0.4);
+        EXPECT_EQ(events, (std::vector<std::string>{"OnStart"}));
+    }
+}
+
 TEST_F(Clips, PlayingAutomaticallyStartsTheDefaultClipWhenEnabled) {
     auto& hand = e.scene().create("hand");
     hand.set_active(false);
@@ -235,6 +256,12 @@ TEST(ClipAssets, BadClipsAreRefusedWithAReason) {
         {R"({"events": [{"t": 0}]})", "name"},
         {R"({"wrap": "bounce"})", "wrap"},
         {R"({"length": -1})", "length"},
+        // Numbers past a float's range would become infinities (or worse) in the clip.
+        {R"({"tracks": [{"property": "scale", "keys": [{"t": 1e300, "v": [1, 1]}]}]})", "time"},
+        {R"({"tracks": [{"property": "active", "keys": [{"t": -1e300, "v": true}]}]})", "time"},
+        {R"({"tracks": [{"property": "scale", "keys": [{"t": 0, "v": [1e300, 1]}]}]})", "range"},
+        {R"({"tracks": [{"property": "alpha", "keys": [{"t": 0, "v": 1, "in": 1e39}]}]})", "range"},
+        {R"({"events": [{"t": 1e300, "name": "far"}]})", "time"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);

@@ -349,6 +349,27 @@ TEST_F(InputTest, BackKeyIsSeenForOneFrameAndHeardOnce) {
     EXPECT_EQ(heard, 1);
 }
 
+TEST_F(InputTest, AListenerRemovedByAnEarlierOneIsNotCalled) {
+    // The first listener closes what owns the second one, which forgets its listener.
+    Log heard;
+    engine::ListenerId second_back = 0;
+    engine::ListenerId second_pause = 0;
+    input_.add_back_listener([&] {
+        heard.push_back("first back");
+        input_.remove_listener(second_back);
+    });
+    input_.add_pause_listener([&](bool) {
+        heard.push_back("first pause");
+        input_.remove_listener(second_pause);
+    });
+    second_back = input_.add_back_listener([&] { heard.push_back("second back"); });
+    second_pause = input_.add_pause_listener([&](bool) { heard.push_back("second pause"); });
+    input_.press_back();
+    input_.push({engine::InputEventKind::FocusLost, {}});
+    frame();
+    EXPECT_EQ(heard, (Log{"first back", "first pause"}));
+}
+
 TEST_F(InputTest, FocusPausesAndResumesAndClosingPausesBeforeQuitting) {
     Log order;
     input_.add_pause_listener([&](bool paused) {

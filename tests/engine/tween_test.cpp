@@ -178,6 +178,32 @@ TEST_F(Tweening, KillWithCompletionJumpsToTheEndAndCallsBackOnce) {
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(Tweening, KillWithCompletionEndsAnEndlessLoopOnItsCurrentPlaysEnd) {
+    struct Case {
+        engine::LoopType type;
+        int quarters;  // played before the kill, a quarter second each
+        float end;
+    };
+    const Case cases[] = {
+        {engine::LoopType::Restart, 1, 10},
+        {engine::LoopType::Restart, 5, 10},
+        {engine::LoopType::Yoyo, 1, 10},
+        {engine::LoopType::Yoyo, 5, 0},  // the second play runs back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quarters);
+        int completions = 0;
+        auto t = tweens.from_to<float>(0, 10, 1.0, write())
+                     .set_ease(Ease::Linear)
+                     .set_loops(-1, c.type)
+                     .on_complete([&] { ++completions; });
+        e.advance_frames(c.quarters, 0.25);
+        t.kill(true);
+        EXPECT_FLOAT_EQ(value, c.end);
+        EXPECT_EQ(completions, 1);
+    }
+}
+
 TEST_F(Tweening, KillWithoutCompletionStopsWhereItIs) {
     int completions = 0;
     auto t = tweens.from_to<float>(0, 10, 1.0, write()).set_ease(Ease::Linear).on_complete([&] {
@@ -281,6 +307,13 @@ TEST_F(Tweening, ASequenceReadsItsLaterStepsStartsWhenTheyStart) {
     tweens.sequence().append(up).append(on);
     e.advance_frames(3, 0.25);  // 0.75 s: half way from 10 to 20
     EXPECT_FLOAT_EQ(value, 15);
+}
+
+TEST_F(Tweening, AnEndlessStepHoldsItsEndOnceItsPlaceIsOver) {
+    auto spin = tweens.from_to<float>(0, 10, 0.5, write()).set_ease(Ease::Linear).set_loops(-1);
+    tweens.sequence().append(spin).append_interval(0.5);
+    e.advance_frames(3, 0.25);  // 0.75 s: past the step's one play
+    EXPECT_FLOAT_EQ(value, 10);
 }
 
 TEST_F(Tweening, ALoopingSequenceReplaysItsCallbacks) {
