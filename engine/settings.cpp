@@ -132,7 +132,11 @@ std::optional<Value> read_value(sqlite3_stmt* statement, std::string_view type) 
         if (storage == SQLITE_NULL)
             return std::numeric_limits<float>::quiet_NaN();
         if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
-            return static_cast<float>(sqlite3_column_double(statement, 2));
+            // A finite value past a float's range cannot have been saved by us.
+            const double v = sqlite3_column_double(statement, 2);
+            if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
+                return std::nullopt;
+            return static_cast<float>(v);
         }
     }
     return std::nullopt;

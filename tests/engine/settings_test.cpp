@@ -359,6 +359,37 @@ TEST(Settings, AnEmptyFileIsAnEmptyStoreAndIsNotMovedAside) {
     EXPECT_FALSE(fs::exists(dir / "settings.db.bad"));
 }
 
+TEST(Settings, AStoredFloatPastTheFloatRangeIsSkippedNotMadeInfinite) {
+    TempDir dir;
+    const fs::path file = dir / "settings.db";
+    const double saved = 1234.5677490234375;  // exactly 1234.5677f
+    {
+        StoredSettings settings(file);
+        settings.set_float("volume", static_cast<float>(saved));
+        settings.set_float("other", 0.25f);
+        ASSERT_TRUE(settings.save());
+    }
+    // Damage the stored double in place (big-endian on disk) into 1e300.
+    auto big_endian = [](double v) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        std::string out(8, '\0');
+        for (int i = 0; i < 8; ++i)
+            out[i] = static_cast<char>(bits >> (56 - 8 * i));
+        return out;
+    };
+    const std::size_t at = read_bytes(file).find(big_endian(saved));
+    ASSERT_NE(at, std::string::npos);
+    write_bytes(file, big_endian(1e300), static_cast<std::streamoff>(at));
+
+    CapturedLog log;
+    StoredSettings reopened(file);
+    EXPECT_FALSE(reopened.has("volume"));
+    EXPECT_EQ(reopened.get_float("volume", 0.5f), 0.5f);
+    EXPECT_EQ(reopened.get_float("other", 0.0f), 0.25f);
+    EXPECT_GE(log.count(LogKind::Warning), 1);
+}
+
 TEST(Settings, DeletesReachTheFileOnlyWhenSaved) {
     TempDir dir;
     const fs::path file = dir / "settings.db";
