@@ -384,6 +384,34 @@ TEST(BottleKindsFixture, AKnownOutlineGivesItsShapeAndMeasures) {
         0.75f);
 }
 
+// Generated folders are packed as they stand, so what a source no longer gives must go.
+TEST(BottleKindsFixture, WhatASourceNoLongerGivesLeavesTheOutput) {
+    testing_support::TempDir dir;
+    std::string withBottom = FixtureOutline();
+    withBottom.insert(withBottom.rfind("</svg>"),
+                      "<g id=\"pingdi\"><rect x=\"10\" y=\"24\" width=\"10\" height=\"3\" "
+                      "fill=\"#fff\"/></g>\n");
+    WriteText(dir.path() / "src/pz7/bottle.svg", withBottom);
+    WriteText(dir.path() / "src/pz7/kind.json", R"({"id": 7, "waterRate": 0.5})");
+    WriteText(dir.path() / "src/pz8/bottle.svg", FixtureOutline());
+    WriteText(dir.path() / "src/pz8/kind.json", R"({"id": 8, "waterRate": 0.5})");
+    std::string error;
+    ASSERT_TRUE(content::BuildBottleKinds(dir.path() / "src", dir.path() / "out", &error)) << error;
+    const fs::path out = dir.path() / "out/remote";
+    ASSERT_TRUE(fs::exists(out / "pathbottle/pz7/sprites/pingdi.svg"));
+    ASSERT_TRUE(fs::exists(out / "pathbottle/pz8/bundle.json"));
+
+    WriteText(dir.path() / "src/pz7/bottle.svg", FixtureOutline());
+    fs::remove_all(dir.path() / "src/pz8");
+    ASSERT_TRUE(content::BuildBottleKinds(dir.path() / "src", dir.path() / "out", &error)) << error;
+    EXPECT_FALSE(fs::exists(out / "pathbottle/pz7/sprites/pingdi.svg"));
+    EXPECT_FALSE(fs::exists(out / "pathbottle/pz7/sprites/pingdi.sprite.json"));
+    EXPECT_TRUE(fs::exists(out / "pathbottle/pz7/sprites/border.svg"));
+    EXPECT_FALSE(fs::exists(out / "pathbottle/pz8"));
+    EXPECT_FALSE(fs::exists(out / "pathbottlethumb/pz8"));
+    EXPECT_TRUE(fs::exists(out / "pathbottlethumb/pz7/bundle.json"));
+}
+
 TEST(BottleKindsFixture, AKindWithoutABottomPieceHasNoBottom) {
     testing_support::TempDir dir;
     WriteText(dir.path() / "src/pz7/bottle.svg", FixtureOutline());

@@ -21,6 +21,7 @@
 #include "bundles/res_manager.h"
 #include "engine/bundle_file.h"
 #include "engine/engine.h"
+#include "engine/json.h"
 #include "engine/settings.h"
 #include "framework/save_tool.h"
 #include "framework/text_encrypt_util.h"
@@ -309,6 +310,26 @@ TEST_F(ContentBuildTest, TheCheckPassesAndCatchesDamagedPackages) {
     }
 }
 
+// The sequence is checked as far as the game plays it; a circle that is none, or
+// that ends past the sequence, must not leave its lines unchecked.
+TEST(ContentCheck, RefusesASequenceCircleTheSequenceDoesNotHold) {
+    const levelgen::CircleInfo circles[] = {{0, 0}, {3, 2}, {2, 4}, {1, 2'000'000'000}};
+    for (const levelgen::CircleInfo& circle : circles) {
+        testing_support::TempDir dir;
+        WriteSources(dir.path());
+        Write(dir / "levels/remote/pathlevel/specialshape/circle_info.txt",
+              levelgen::CircleInfoText(circle));
+        std::string error;
+        ASSERT_TRUE(content::BuildContent(Options(dir.path()), nullptr, &error)) << error;
+        const auto report = content::CheckPackage(dir / "package", dir / "check");
+        bool found = false;
+        for (const std::string& p : report.problems)
+            found = found || p.find("circle") != std::string::npos;
+        EXPECT_TRUE(found) << circle.startCircleLevel << "-" << circle.endCircleLevel;
+        EXPECT_LT(report.problems.size(), 10u);
+    }
+}
+
 TEST_F(ContentBuildTest, RebuildsOnlyWhatAChangedSourceFeeds) {
     content::BuildReport again;
     std::string error;
@@ -359,6 +380,34 @@ TEST_F(ContentBuildTest, RebuildsOnlyWhatAChangedSourceFeeds) {
     EXPECT_EQ(report.removed, std::vector<std::string>{"bundles/remote/extra/data.u3d"});
     EXPECT_FALSE(fs::exists(Package() / "bundles/remote/extra/data.u3d"));
     EXPECT_FALSE(fs::exists(dir_ / "remote/remote/extra/data.u3d"));
+}
+
+// The cache names the files a previous build wrote; a damaged one must not reach
+// past the bundles it could have written.
+TEST_F(ContentBuildTest, ADamagedCacheRemovesNothingButOldBundles) {
+    Write(dir_ / "outside.txt", "keep");
+    Write(dir_ / "package/resources/kept.txt", "keep");
+    const std::string outside = (dir_ / "outside.txt").string();
+    const char* names[] = {"x",
+                           "",
+                           "../outside.txt",
+                           "bundles/../../outside.txt",
+                           "bundles/../resources/kept.txt",
+                           "bundles/remote/../../../outside.txt"};
+    for (const char* name : names) {
+        engine::Json files = engine::Json::object();
+        files[name] = {{"key", "k"}, {"size", 1}};
+        files[outside] = {{"key", "k"}, {"size", 1}};
+        Write(dir_ / "content_cache.json",
+              engine::dump_json(engine::Json{{"format", 1}, {"files", files}}, 1));
+        content::BuildReport report;
+        std::string error;
+        EXPECT_TRUE(content::BuildContent(Options(dir_.path()), &report, &error))
+            << name << ": " << error;
+        EXPECT_TRUE(report.removed.empty()) << name;
+        EXPECT_EQ(Read(dir_ / "outside.txt"), "keep") << name;
+        EXPECT_EQ(Read(dir_ / "package/resources/kept.txt"), "keep") << name;
+    }
 }
 
 TEST_F(ContentBuildTest, TheTestServerHostsTheRemoteFolderUnderTheBundleUrls) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include "engine/json.h"
 #include "framework/json_util.h"
@@ -342,6 +343,18 @@ bool BuildKind(const fs::path& source, const fs::path& outDir, std::string* erro
                   CroppedDocument(*outline, {piece.group}, piece.box));
         main.Json("sprites/" + piece.name + ".sprite.json", SpriteJson());
     }
+    // Pieces an earlier outline had would still be packed by the atlas pattern.
+    std::vector<fs::path> stale;
+    for (auto it = fs::directory_iterator(mainDir / "sprites", ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string stem = it->path().filename().string();
+        stem = stem.substr(0, stem.find('.'));
+        if (std::none_of(pieces.begin(), pieces.end(),
+                         [&](const Piece& piece) { return piece.name == stem; }))
+            stale.push_back(it->path());
+    }
+    for (const fs::path& path : stale)
+        fs::remove(path, ec);
     main.Text("shape.txt", shapeText);
     main.Text("bottle.json", game::JsonUtil::ToJson(size, true) + "\n");
     engine::Json bundle = engine::Json::object();
@@ -446,6 +459,20 @@ bool BuildBottleKinds(const std::filesystem::path& bottlesDir, const std::filesy
     for (const fs::path& kind : kinds) {
         if (!BuildKind(kind, outDir, error))
             return false;
+    }
+    // Generated folders of kinds whose sources went away would still be packed.
+    std::set<std::string> names;
+    for (const fs::path& kind : kinds)
+        names.insert(kind.filename().string());
+    for (const char* folder : {"remote/pathbottle", "remote/pathbottlethumb"}) {
+        std::vector<fs::path> stale;
+        for (auto it = fs::directory_iterator(outDir / folder, ec);
+             !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            if (!names.contains(it->path().filename().string()))
+                stale.push_back(it->path());
+        }
+        for (const fs::path& path : stale)
+            fs::remove_all(path, ec);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "bundles/bundle_id.h"
 #include "bundles/manifest_types.h"
 #include "engine/crypto.h"
 #include "engine/json.h"
@@ -196,6 +197,19 @@ std::string PackagePathOf(const std::string& bundleId) {
     return std::string(kBundlesFolder) + "/" + bundleId + ".u3d";
 }
 
+// The bundle id of a package path PackagePathOf made, or nothing.
+std::optional<std::string> BundleIdOfPackagePath(const std::string& name) {
+    const std::string prefix = std::string(kBundlesFolder) + "/";
+    constexpr std::string_view suffix = ".u3d";
+    if (!name.starts_with(prefix) || !name.ends_with(suffix) ||
+        name.size() <= prefix.size() + suffix.size())
+        return std::nullopt;
+    std::string id = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (!game::IsSafeBundleId(id) || (!IsLocalId(id) && !IsRemoteId(id)))
+        return std::nullopt;
+    return id;
+}
+
 }  // namespace
 
 std::string ExecutableBuildId() {
@@ -336,14 +350,16 @@ bool BuildContent(const BuildOptions& options, BuildReport* report, std::string*
     if (!ok)
         return Fail(error, why);
 
-    // Bundles a previous build made that are no longer in the sources.
+    // Bundles a previous build made that are no longer in the sources. Only names a
+    // build could have written are removed: a damaged cache must not reach further.
     for (const auto& [name, entry] : oldCache) {
-        if (newCache.contains(name))
+        const std::optional<std::string> id = BundleIdOfPackagePath(name);
+        if (newCache.contains(name) || !id)
             continue;
         std::error_code ec;
         fs::remove(options.package / name, ec);
-        if (IsRemoteId(name.substr(std::string(kBundlesFolder).size() + 1)))
-            fs::remove(options.remote / name.substr(std::string(kBundlesFolder).size() + 1), ec);
+        if (IsRemoteId(*id))
+            fs::remove(options.remote / (*id + ".u3d"), ec);
         out.removed.push_back(name);
     }
     if (WriteFileIfChanged(cacheFile, CacheText(newCache), &why) == WriteResult::Failed)

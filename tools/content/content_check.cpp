@@ -217,12 +217,27 @@ private:
             return;
         }
         index->BuildMaps();
+        // The game plays up to the circle's end, then replays the circle.
         const int last = circle->endCircleLevel;
-        for (int first = 1; first <= last; first += game::kLevelsPerSequenceFile) {
+        if (circle->startCircleLevel < 1 || circle->startCircleLevel > last) {
+            Problem(bundle + ": circle " + std::to_string(circle->startCircleLevel) + " to " +
+                    std::to_string(last) + " is no circle");
+            return;
+        }
+        int levels = 0;
+        for (int first = 1; levels < last; first += game::kLevelsPerSequenceFile) {
             auto file = game::ReadLevelsConfig(source_, bundle, game::SequenceFileName(first));
             if (!file) {
-                Problem(bundle + ": no readable " + game::SequenceFileName(first));
-                continue;
+                Problem(bundle + ": no readable " + game::SequenceFileName(first) +
+                        ", the circle ends at level " + std::to_string(last));
+                return;
+            }
+            levels += static_cast<int>(file->levels.size());
+            if (static_cast<int>(file->levels.size()) != game::kLevelsPerSequenceFile &&
+                levels < last) {
+                Problem(bundle + ": the sequence ends at level " + std::to_string(levels) +
+                        ", before the circle's end " + std::to_string(last));
+                return;
             }
             for (const std::string& text : file->levels) {
                 auto line = game::ParseSequenceLine(text);
