@@ -329,13 +329,18 @@ std::string FixtureOutline() {
     return s + "</svg>\n";
 }
 
-TEST(BottleKindsFixture, AKnownOutlineGivesItsShapeAndMeasures) {
-    testing_support::TempDir dir;
+// The fixture with a bottom piece (y 24..27).
+std::string FixtureOutlineWithBottom() {
     std::string svg = FixtureOutline();
     svg.insert(svg.rfind("</svg>"),
                "<g id=\"pingdi\"><rect x=\"10\" y=\"24\" width=\"10\" height=\"3\" "
                "fill=\"#fff\"/></g>\n");
-    WriteText(dir.path() / "src/pz7/bottle.svg", svg);
+    return svg;
+}
+
+TEST(BottleKindsFixture, AKnownOutlineGivesItsShapeAndMeasures) {
+    testing_support::TempDir dir;
+    WriteText(dir.path() / "src/pz7/bottle.svg", FixtureOutlineWithBottom());
     WriteText(dir.path() / "src/pz7/kind.json", R"({"id": 7, "waterRate": 0.5})");
     std::string error;
     ASSERT_TRUE(content::BuildBottleKinds(dir.path() / "src", dir.path() / "out", &error)) << error;
@@ -387,11 +392,7 @@ TEST(BottleKindsFixture, AKnownOutlineGivesItsShapeAndMeasures) {
 // Generated folders are packed as they stand, so what a source no longer gives must go.
 TEST(BottleKindsFixture, WhatASourceNoLongerGivesLeavesTheOutput) {
     testing_support::TempDir dir;
-    std::string withBottom = FixtureOutline();
-    withBottom.insert(withBottom.rfind("</svg>"),
-                      "<g id=\"pingdi\"><rect x=\"10\" y=\"24\" width=\"10\" height=\"3\" "
-                      "fill=\"#fff\"/></g>\n");
-    WriteText(dir.path() / "src/pz7/bottle.svg", withBottom);
+    WriteText(dir.path() / "src/pz7/bottle.svg", FixtureOutlineWithBottom());
     WriteText(dir.path() / "src/pz7/kind.json", R"({"id": 7, "waterRate": 0.5})");
     WriteText(dir.path() / "src/pz8/bottle.svg", FixtureOutline());
     WriteText(dir.path() / "src/pz8/kind.json", R"({"id": 8, "waterRate": 0.5})");
