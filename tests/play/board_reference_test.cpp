@@ -74,23 +74,19 @@ bool InsideQuad(const Quad& q, engine::Vec2 p, float margin) {
     return true;
 }
 
-class BoardReferenceTest : public testing::Test {
+class BoardReferenceTest : public testing_support::CorePlayFixture {
 public:
     void SetUp() override {
-        if (!h_.game())
-            GTEST_SKIP() << "no offscreen window here";
-        page_ = testing_support::WaitForCorePlayPage(h_);
-        ASSERT_NE(page_, nullptr);
+        CorePlayFixture::SetUp();
+        if (!Started())
+            return;
         // Level 1 is the guided first level: play the second.
         testing_support::StartMainLevel(2);
         ASSERT_NE(page_->Game(), nullptr);
         Wait(1.0);  // the opening slide
     }
 
-    WaterGamePlay& Play() { return page_->Controller(); }
     CtrWaterBottle& View(int i) { return *Play().Bottle(i); }
-    void Frames(int n) { h_.engine().advance_frames(n, kFrame); }
-    void Wait(double seconds) { Frames(static_cast<int>(std::ceil(seconds / kFrame))); }
     // The next frame, one fixed step on.
     engine::Bitmap Shot() {
         engine::Bitmap shot;
@@ -192,9 +188,6 @@ public:
                 return true;
         return false;
     }
-
-    testing_support::GameHarness h_{testing_support::PackageDir()};
-    game::PageCorePlay* page_ = nullptr;
 };
 
 // A pour to the left of the centre line tilts one way from the mirrored corner, one to the
@@ -307,7 +300,6 @@ TEST_F(BoardReferenceTest, ShapedBoardAtRestLooksAsReviewed) {
 }  // namespace
 
 namespace {
-
 // The level's own arrangement: an immovable bottle of a special layout is drawn as the
 // layout's kind, every other bottle as the standard one, and no two frames overlap.
 TEST_F(BoardReferenceTest, SpecialLayoutDrawsItsImmovableBottleAsItsKind) {

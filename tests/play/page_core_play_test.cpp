@@ -252,20 +252,21 @@ public:
     void OnBackKey() override {}
 };
 
-class CorePlayPageTest : public testing::Test {
+class CorePlayPageTest : public testing_support::CorePlayFixture {
 public:
     void SetUp() override {
-        if (!h_.game())
-            GTEST_SKIP() << "no offscreen window here";
-        page_ = testing_support::WaitForCorePlayPage(h_);
-        ASSERT_NE(page_, nullptr);
+        CorePlayFixture::SetUp();
+        if (!Started())
+            return;
         game::CorePlayServices::SetPopups(std::make_unique<RecordingPopups>(r_));
         game::CorePlayServices::SetAnalytics(std::make_unique<RecordingAnalytics>(r_));
         game::WaterHooks::SetAudio(std::make_unique<TimedAudio>(r_));
         StartLevel(2);
     }
     void TearDown() override {
+        // The recording services write into r_, which goes before the game does.
         game::WaterHooks::SetAudio(nullptr);
+        game::CorePlayServices::Reset();
         game::UIManager::SetViewLoader(nullptr);
     }
 
@@ -274,10 +275,6 @@ public:
         Wait(1.0);
         r_.audio.clear();
     }
-    game::WaterGame& Game() { return *page_->Game(); }
-    game::WaterGamePlay& Play() { return page_->Controller(); }
-    void Frames(int n) { h_.engine().advance_frames(n, kFrame); }
-    void Wait(double seconds) { Frames(static_cast<int>(std::ceil(seconds / kFrame))); }
     engine::Object* Part(const char* path) { return page_->GetViewObject()->find(path); }
     void TapPart(const char* path) {
         engine::Object* o = Part(path);
@@ -317,8 +314,6 @@ public:
     static constexpr const char* kMenu = "top/bar/menuBtn";
 
     Requests r_;
-    testing_support::GameHarness h_{testing_support::PackageDir()};
-    PageCorePlay* page_ = nullptr;
 };
 
 TEST_F(CorePlayPageTest, TheFirstMainLevelHidesMenuRestartCoinsAndTools) {

@@ -44,13 +44,12 @@ using game::WaterGamePlay;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class PlayBoardTest : public testing::Test {
+class PlayBoardTest : public testing_support::CorePlayFixture {
 public:
     void SetUp() override {
-        if (!h_.game())
-            GTEST_SKIP() << "no offscreen window here";
-        page_ = testing_support::WaitForCorePlayPage(h_);
-        ASSERT_NE(page_, nullptr);
+        CorePlayFixture::SetUp();
+        if (!Started())
+            return;
         // Level 1 is the guided first level without tools: play the second.
         testing_support::StartMainLevel(2);
         ASSERT_NE(page_->Game(), nullptr);
@@ -65,16 +64,12 @@ public:
                                                              winListener_);
     }
 
-    game::WaterGame& Game() { return *page_->Game(); }
-    WaterGamePlay& Play() { return page_->Controller(); }
     CtrWaterBottle& View(int i) {
         CtrWaterBottle* view = Play().Bottle(i);
         EXPECT_NE(view, nullptr) << i;
         return *view;
     }
     double Now() { return h_.engine().time().time(); }
-    void Frames(int n) { h_.engine().advance_frames(n, kFrame); }
-    void Wait(double seconds) { Frames(static_cast<int>(std::ceil(seconds / kFrame))); }
 
     // A press on the bottle's hit area, handled in the next frame.
     void Tap(int i) {
@@ -133,8 +128,6 @@ public:
     static constexpr const char* kRestartButton = "bottom/bar/restartBtn";
     static constexpr const char* kAddBottleButton = "bottom/bar/addBtn";
 
-    testing_support::GameHarness h_{testing_support::PackageDir()};
-    game::PageCorePlay* page_ = nullptr;
     game::EventAction winListener_;
     int levelsWon_ = 0;
 };

@@ -3,6 +3,9 @@
 // way the game starts them after a cold start. For the play tests, which link the app layer
 // (header-only for that reason).
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "puzzle/puzzle_modules.h"
 #include "puzzle/water_game_module.h"
 #include "support/game_harness.h"
+#include "support/package_dir.h"
 
 namespace testing_support {
 
@@ -46,5 +50,29 @@ inline void SetBoard(game::PageCorePlay& page, const std::vector<std::vector<int
     g.IsNoMoves = false;
     page.Controller().RefreshBottleState();
 }
+
+// A game with its play page shown, driven in fixed 1/60 s steps. Skips without an offscreen
+// window and fails when the page never comes; a fixture that extends SetUp returns when
+// this one skipped or failed.
+class CorePlayFixture : public testing::Test {
+public:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    void SetUp() override {
+        if (!h_.game())
+            GTEST_SKIP() << "no offscreen window here";
+        page_ = WaitForCorePlayPage(h_);
+        ASSERT_NE(page_, nullptr);
+    }
+    bool Started() const { return !IsSkipped() && !HasFatalFailure(); }
+
+    game::WaterGame& Game() { return *page_->Game(); }
+    game::WaterGamePlay& Play() { return page_->Controller(); }
+    void Frames(int n) { h_.engine().advance_frames(n, kFrame); }
+    void Wait(double seconds) { Frames(static_cast<int>(std::ceil(seconds / kFrame))); }
+
+    GameHarness h_{PackageDir()};
+    game::PageCorePlay* page_ = nullptr;
+};
 
 }  // namespace testing_support
