@@ -600,10 +600,10 @@ void RemoteManifest::TryUpdateManifest(const BundleAsset& asset) {
                             "TryUpdateManifest cannot keep the manifest: " + ec.message());
         return refuse();
     }
+    // Only the offered manifest gets this far (checked above).
     ApplyManifest(std::move(*manifest));
-    if (offered_)
-        State().updateProtocol = *offered_;
-    FinishUpdate(SavePersistentRemoteAssetsListVersion(offered_ ? &*offered_ : nullptr));
+    State().updateProtocol = *offered_;
+    FinishUpdate(SavePersistentRemoteAssetsListVersion(&*offered_));
 }
 
 void RemoteManifest::RemoteManifestCheck(const QBundleManifest& manifest) const {
