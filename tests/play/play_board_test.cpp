@@ -25,6 +25,7 @@
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_bottle_cap.h"
 #include "play/ctr_water_flow.h"
+#include "play/ctr_water_rising_effect.h"
 #include "play/page_core_play.h"
 #include "play/water_effect_pool.h"
 #include "play/water_game_play.h"
@@ -615,6 +616,15 @@ public:
             Collect(o.child(i), out);
     }
 
+    // The rising effects drawn now under `o`.
+    static void CollectRising(engine::Object& o, std::vector<game::CtrWaterRisingEffect*>& out) {
+        if (auto* effect = o.get_component<game::CtrWaterRisingEffect>();
+            effect && o.active_in_hierarchy())
+            out.push_back(effect);
+        for (std::size_t i = 0; i < o.child_count(); ++i)
+            CollectRising(o.child(i), out);
+    }
+
     std::vector<std::string> log_;
 };
 
@@ -693,6 +703,78 @@ TEST_F(PlayBoardEffectsTest, StreamLandsOnTheRisingSurfaceAndGoesBackToThePool) 
     Settle();
     Wait(1.5);
     EXPECT_EQ(pool.Created(), created);
+}
+
+// Pours started a frame or two apart on a full board: each one in flight has its own
+// stream from its mouth and its target its own rising effect, and all go back to the pools.
+TEST_F(PlayBoardEffectsTest, EveryPourInFlightHasItsStreamAndRisingEffect) {
+    // Fourteen bottles: seven sources of two units, each pouring into an empty bottle.
+    std::vector<std::vector<int>> board;
+    std::vector<Move> pours;
+    for (int i = 0; i < 7; ++i) {
+        board.push_back({i % 5, (i + 1) % 5});
+        board.push_back({});
+        pours.emplace_back(2 * i, 2 * i + 1);
+    }
+    const auto risingOn = [this](int target) {
+        std::vector<game::CtrWaterRisingEffect*> shown;
+        CollectRising(View(target).object(), shown);
+        return shown.size();
+    };
+    game::WaterEffectPool& pool = Play().EffectPool();
+    // Laid out as a plain level: the shaped layouts place fewer bottles.
+    Game().PlayMode = game::GamePlayMode::Normal;
+    for (const std::size_t count : {std::size_t{4}, pours.size()}) {
+        SetBoard(board);
+        for (std::size_t p = 0; p < count; ++p) {
+            Tap(pours[p].first);
+            Tap(pours[p].second);
+        }
+        ASSERT_EQ(Game().Stats.moveWaterStep, static_cast<int>(count));
+        std::vector<bool> streamed(count, false), rose(count, false);
+        std::size_t most = 0;
+        for (int f = 0; f < 90; ++f) {
+            Frames(1);
+            std::size_t drawn = 0;
+            for (game::CtrWaterFlow* flow : ShownFlows()) {
+                if (flow->DrawnHeight() <= 0)
+                    continue;
+                ++drawn;
+                for (std::size_t p = 0; p < count; ++p)
+                    if ((flow->startPos - View(pours[p].first).MouthWorldPos()).length() < 1e-3f)
+                        streamed[p] = true;
+            }
+            most = std::max(most, drawn);
+            for (std::size_t p = 0; p < count; ++p)
+                if (risingOn(pours[p].second) == 1)
+                    rose[p] = true;
+        }
+        EXPECT_EQ(most, count) << count << " pours";
+        for (std::size_t p = 0; p < count; ++p) {
+            EXPECT_TRUE(streamed[p]) << "pour " << p << " of " << count;
+            EXPECT_TRUE(rose[p]) << "pour " << p << " of " << count;
+        }
+        Settle();
+        Wait(1.5);  // the rising effects fade out
+        EXPECT_TRUE(ShownFlows().empty()) << count;
+        for (std::size_t p = 0; p < count; ++p) {
+            EXPECT_EQ(risingOn(pours[p].second), 0u) << "pour " << p << " of " << count;
+            EXPECT_EQ(View(pours[p].second).ShownLayerCount(), 1) << "pour " << p;
+            EXPECT_EQ(View(pours[p].first).ShownLayerCount(), 1) << "pour " << p;
+        }
+        EXPECT_GE(pool.FreeFlows(), static_cast<int>(count));
+        EXPECT_GE(pool.FreeRising(false), static_cast<int>(count));
+        // A second round of as many pours takes everything from the pools.
+        const int created = pool.Created();
+        SetBoard(board);
+        for (std::size_t p = 0; p < count; ++p) {
+            Tap(pours[p].first);
+            Tap(pours[p].second);
+        }
+        Settle();
+        Wait(1.5);
+        EXPECT_EQ(pool.Created(), created) << count;
+    }
 }
 
 TEST_F(PlayBoardEffectsTest, CompletionCapsWithItsSoundsAndVibrations) {
