@@ -146,6 +146,7 @@ std::unique_ptr<Game> Game::start(const engine::Paths& paths, bool offscreen) {
         return nullptr;
     }
     engine::keep_window_system_loaded();
+    engine::quit_on_hangup();
     std::unique_ptr<engine::RenderDevice> device = window->create_device();
     if (!device) {
         engine::log_error("game: the window cannot draw");

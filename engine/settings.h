@@ -20,9 +20,13 @@ namespace engine {
 
 class StoredSettings {
 public:
-    // Opens (or creates) the file and loads every value. A damaged or unreadable
-    // file is logged, renamed with a ".bad" suffix (kept, never deleted) and the
-    // store starts empty. Never throws for a bad file.
+    // Opens (or creates) the file and loads every value. A damaged file is logged
+    // and kept under a ".bad" suffix (never deleted); the store starts with every
+    // value that could still be read from it, written to a new file. A file of
+    // another program is kept under a ".foreign" suffix and the store starts empty.
+    // A file that can be read but not written (a read-only or full disk, a folder
+    // of another user) is read and the store is read_only(). Never throws for a
+    // bad file.
     explicit StoredSettings(std::filesystem::path file);
     ~StoredSettings();
     StoredSettings(const StoredSettings&) = delete;
@@ -47,6 +51,10 @@ public:
     // logged, the changes stay pending (the next save retries) and false is
     // returned. Returns true when there was nothing to write.
     bool save();
+
+    // True when the file could be read but not written: the values are there, but
+    // saves fail (each one tries to write again) and say so in the log.
+    bool read_only() const;
 
     // True while changes are waiting for a save.
     bool dirty() const;

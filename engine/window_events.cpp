@@ -4,8 +4,16 @@
 
 #include <SDL.h>
 
+#include <csignal>
+
 namespace engine {
 namespace {
+
+volatile std::sig_atomic_t hangup_pending = 0;
+
+extern "C" void note_hangup(int) {
+    hangup_pending = 1;
+}
 
 Vec2 to_screen(Uint32 window_id, int x, int y) {
     const Vec2 point{static_cast<float>(x), static_cast<float>(y)};
@@ -87,7 +95,20 @@ void keep_window_system_loaded() {
     kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
 }
 
+void quit_on_hangup() {
+    struct sigaction action {};
+    action.sa_handler = note_hangup;
+    sigemptyset(&action.sa_mask);
+    struct sigaction before {};
+    if (sigaction(SIGHUP, &action, &before) == 0 && before.sa_handler == SIG_IGN)
+        sigaction(SIGHUP, &before, nullptr);
+}
+
 void poll_window_events(Input& input) {
+    if (hangup_pending) {
+        hangup_pending = 0;
+        input.push({InputEventKind::Quit, {}});
+    }
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return;
     // A fast mouse sends many moves a frame; only the last of a run of them matters, and

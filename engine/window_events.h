@@ -19,6 +19,11 @@ Vec2 window_to_screen(Vec2 window_point, Vec2 window_size, Vec2 drawable_size);
 // and a later window would load it again. Call once a window is open.
 void keep_window_system_loaded();
 
+// Makes a hang-up (the terminal or session going away) quit the game as closing the window
+// does, so that the game saves on the way out; SDL does this for SIGINT and SIGTERM only.
+// A hang-up ignored when the game started (nohup) stays ignored. Call once a window is open.
+void quit_on_hangup();
+
 // Drains the pending events into `input`'s queue; call once a frame before the input phase.
 void poll_window_events(Input& input);
 

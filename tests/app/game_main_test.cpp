@@ -1,14 +1,23 @@
 #include "app/game_main.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "engine/bitmap.h"
 #include "engine/canvas.h"
 #include "engine/image.h"
 #include "engine/rect_transform.h"
+#include "engine/settings.h"
 #include "framework/input_manager.h"
+#include "support/captured_log.h"
 #include "support/game_harness.h"
 #include "support/temp_dir.h"
 
@@ -110,6 +119,95 @@ TEST(GameHarness, TapsByPathAndCapturesTheFrame) {
     // Rows run top to bottom: the button's centre is 200 above the screen's.
     EXPECT_EQ(frame.at(270 - 100, 480 - 200), (engine::Color32{255, 0, 0, 255}));
     EXPECT_EQ(frame.at(270 + 100, 480 - 200), (engine::Color32{0, 0, 0, 255}));
+}
+
+// The game executable, started offscreen for many frames; its log comes back through a pipe.
+class GameProcess {
+public:
+    explicit GameProcess(const std::filesystem::path& data) {
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        const std::string data_dir = data.string();
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            execl(GAME_EXECUTABLE, GAME_EXECUTABLE, "--offscreen", "--frames", "1000000",
+                  "--data-dir", data_dir.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        log_ = out[0];
+    }
+    ~GameProcess() {
+        if (pid_ > 0 && status_ < 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (log_ >= 0)
+            close(log_);
+    }
+
+    // Reads the log until `text` shows up; false when the game ends or `limit` passes first.
+    bool wait_for(const std::string& text, std::chrono::seconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (text_.find(text) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            pollfd ready{log_, POLLIN, 0};
+            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char buffer[4096];
+            const ssize_t got = read(log_, buffer, sizeof buffer);
+            if (got <= 0)
+                return false;
+            text_.append(buffer, static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+    void send(int number) { kill(pid_, number); }
+    // The wait status once the game has ended, or -1 when it still runs after `limit`.
+    int wait_end(std::chrono::seconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (status_ < 0 && std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_)
+                status_ = status;
+            else
+                usleep(20000);
+        }
+        return status_;
+    }
+    bool started() const { return pid_ > 0 && log_ >= 0; }
+    const std::string& log() const { return text_; }
+
+private:
+    pid_t pid_ = -1;
+    int log_ = -1;
+    int status_ = -1;
+    std::string text_;
+};
+
+// A hang-up (the terminal closing) ends the game as closing its window does: the running
+// level is saved and the exit code is a clean quit's, as for SIGTERM and SIGINT.
+TEST(GameMain, AHangUpOrTerminationQuitsCleanlyAndSaves) {
+    for (const int quit_signal : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(quit_signal));
+        testing_support::TempDir dir;
+        GameProcess game(dir / "data");
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.wait_for("first frame drawn", std::chrono::seconds(60))) << game.log();
+        game.send(quit_signal);
+        const int status = game.wait_end(std::chrono::seconds(60));
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+
+        testing_support::CapturedLog log;
+        engine::StoredSettings saved(dir / "data" / "settings.db");
+        EXPECT_TRUE(saved.has("GAME_SAVEDATA_KEY"));
+    }
 }
 
 TEST(GameMain, BadOptionExitsWithUsage) {

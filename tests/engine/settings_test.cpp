@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -283,19 +286,36 @@ void write_good_store(const fs::path& file) {
     ASSERT_TRUE(settings.save());
 }
 
-TEST(Settings, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
+// The values of write_good_store() a store holds: each must be exactly as saved.
+int count_good_values(const StoredSettings& settings) {
+    int held = 0;
+    for (int i = 0; i < 200; ++i) {
+        const std::string key = "key" + std::to_string(i);
+        if (!settings.has(key))
+            continue;
+        ++held;
+        EXPECT_EQ(settings.get_string(key), std::string(300, 'v')) << key;
+    }
+    return held;
+}
+
+TEST(Settings, ADamagedFileIsKeptAsideAndTheStoreKeepsOnlyWhatCanBeRead) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> damage;
+        // Nothing of the table can be reached.
+        bool nothing_readable = false;
     };
     const Case cases[] = {
         {"text file",
-         [](const fs::path& f) { std::ofstream(f) << "this is not a database, just some words"; }},
+         [](const fs::path& f) { std::ofstream(f) << "this is not a database, just some words"; },
+         true},
         {"broken header",
          [](const fs::path& f) {
              write_good_store(f);
              write_bytes(f, std::string(16, '\xff'));
-         }},
+         },
+         true},
         {"scribbled page headers",
          [](const fs::path& f) {
              write_good_store(f);
@@ -320,18 +340,25 @@ TEST(Settings, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
         const fs::path file = dir / "settings.db";
         c.damage(file);
         const std::string damaged = read_bytes(file);
+        int salvaged = 0;
         {
             CapturedLog log;
             StoredSettings settings(file);
             EXPECT_GE(log.count(LogKind::Error), 1);
-            EXPECT_FALSE(settings.has("key0"));
+            salvaged = count_good_values(settings);
+            if (c.nothing_readable) {
+                EXPECT_EQ(salvaged, 0);
+            }
             EXPECT_FALSE(settings.dirty());
             settings.set_int("fresh", 1);
             EXPECT_TRUE(settings.save());
         }
         EXPECT_TRUE(read_bytes(dir / "settings.db.bad") == damaged) << "the kept file differs";
+        CapturedLog log;
         StoredSettings reopened(file);
+        EXPECT_EQ(log.count(LogKind::Error), 0);
         EXPECT_EQ(reopened.get_int("fresh"), 1);
+        EXPECT_EQ(count_good_values(reopened), salvaged);
     }
 }
 
@@ -576,6 +603,312 @@ TEST(Settings, AFileRemovedWhileRunningIsWrittenAnewWithEveryValue) {
     StoredSettings reopened(file);
     EXPECT_EQ(reopened.get_int("before"), 1);
     EXPECT_EQ(reopened.get_int("after"), 2);
+}
+
+// What the game keeps after reaching level 2: its running level's record is long
+// enough to spill onto a page of its own (page 3, at offset 8192).
+const std::vector<std::pair<std::string, std::string>>& level_two_save() {
+    static const std::vector<std::pair<std::string, std::string>> values = [] {
+        std::string record = R"({"mode":0,"gamePlayMode":291,"bottles":[)";
+        for (int i = 0; record.size() < 3400; ++i)
+            record += R"({"id":)" + std::to_string(i) + R"(,"colors":[3,1,4,1,5]},)";
+        record += "{}]}";
+        return std::vector<std::pair<std::string, std::string>>{
+            {"BottleModuleKey", R"({"curId":104,"owned":"104"})"},
+            {"ColorModuleKey", R"({"curId":1,"owned":"1"})"},
+            {"GAME_SAVEDATA_KEY", record},
+            {"LocalizationManagerKey", "0"},
+            {"SpecialLevelIndex", R"({"type2PlayCount":{"327100":1,"329100":1}})"},
+            {"play_main_level", "2"},
+        };
+    }();
+    return values;
+}
+
+void write_level_two_save(const fs::path& file) {
+    StoredSettings settings(file);
+    for (const auto& [key, value] : level_two_save())
+        settings.set_string(key, value);
+    ASSERT_TRUE(settings.save());
+}
+
+// 0 when `settings` holds the level-2 save, else the number of the first value
+// that differs.
+int differs_from_level_two(const StoredSettings& settings) {
+    const auto& values = level_two_save();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (settings.get_string(values[i].first, "missing") != values[i].second)
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+// The offset of a page holding `text` that is not one of `avoid`, or -1.
+std::streamoff page_holding(const fs::path& file, const std::string& text,
+                            const std::vector<std::streamoff>& avoid = {}) {
+    const std::string bytes = read_bytes(file);
+    for (auto at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1)) {
+        const auto page = static_cast<std::streamoff>(at / 4096 * 4096);
+        if (page > 4096 && std::find(avoid.begin(), avoid.end(), page) == avoid.end())
+            return page;
+    }
+    return -1;
+}
+
+std::vector<std::streamoff> pages_holding(const fs::path& file, const std::string& text) {
+    std::vector<std::streamoff> pages;
+    const std::string bytes = read_bytes(file);
+    for (auto at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1))
+        pages.push_back(static_cast<std::streamoff>(at / 4096 * 4096));
+    return pages;
+}
+
+// Scribbles the header of a page in the middle of write_good_store()'s keys, away
+// from the pages of the first and the last key.
+void scribble_a_middle_page(const fs::path& file) {
+    std::vector<std::streamoff> ends = pages_holding(file, "key0string");
+    for (auto page : pages_holding(file, "key99string"))
+        ends.push_back(page);
+    const std::streamoff page = page_holding(file, "key50string", ends);
+    ASSERT_GE(page, 0);
+    write_bytes(file, std::string(64, '\x5a'), page);
+}
+
+TEST(Settings, EveryRowThatCanStillBeReadGoesIntoTheNewFile) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::function<void(const StoredSettings&)> expect;
+    };
+    const Case cases[] = {
+        {"four bytes at the end of a level-2 save's long record",
+         [](const fs::path& f) {
+             write_level_two_save(f);
+             write_bytes(f, "\xde\xad\xbe\xef", 8192);
+         },
+         [](const StoredSettings& s) { EXPECT_EQ(differs_from_level_two(s), 0); }},
+        {"a page in the middle of the keys",
+         [](const fs::path& f) {
+             write_good_store(f);
+             scribble_a_middle_page(f);
+         },
+         [](const StoredSettings& s) {
+             // From both sides of the damage.
+             EXPECT_TRUE(s.has("key0"));
+             EXPECT_TRUE(s.has("key99"));
+             EXPECT_LT(count_good_values(s), 200);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "settings.db";
+        c.make(file);
+        const std::string damaged = read_bytes(file);
+        {
+            CapturedLog log;
+            StoredSettings settings(file);
+            EXPECT_TRUE(log.has(LogKind::Error, "integrity check"));
+            c.expect(settings);
+            EXPECT_FALSE(settings.dirty());
+            EXPECT_FALSE(settings.read_only());
+        }
+        EXPECT_TRUE(read_bytes(dir / "settings.db.bad") == damaged) << "the kept file differs";
+        // Already in the new file, without a save.
+        CapturedLog log;
+        StoredSettings reopened(file);
+        EXPECT_EQ(log.count(LogKind::Error), 0);
+        c.expect(reopened);
+    }
+}
+
+// A save's last commits still sit in the log file when the file is found damaged:
+// both go aside as they were (closing must not first copy the log into the file),
+// and the values the log holds are among those read.
+TEST(Settings, ADamagedFileIsKeptAsideWithItsLogAsFound) {
+    TempDir dir;
+    const fs::path file = dir / "settings.db";
+    write_good_store(file);
+    const int status = run_in_child([&] {
+        StoredSettings settings(file);
+        settings.set_string("key0", "from the log");
+        if (!settings.save())
+            return 3;
+        raise(SIGKILL);
+        return 4;
+    });
+    ASSERT_TRUE(killed_by_sigkill(status)) << "child status " << status;
+    ASSERT_GT(fs::file_size(dir / "settings.db-wal"), 0u);
+    scribble_a_middle_page(file);
+    const std::string damaged = read_bytes(file);
+    const std::string log_file = read_bytes(dir / "settings.db-wal");
+
+    CapturedLog log;
+    StoredSettings settings(file);
+    EXPECT_EQ(settings.get_string("key0"), "from the log");
+    EXPECT_TRUE(read_bytes(dir / "settings.db.bad") == damaged) << "the kept file differs";
+    EXPECT_TRUE(read_bytes(dir / "settings.db.bad-wal") == log_file) << "the kept log differs";
+}
+
+// The disk has no room for the new file: the damaged one stays where it is, so
+// that a later start still finds every value in it.
+TEST(Settings, ADamagedFileStaysInPlaceWhileItsReplacementCannotBeWritten) {
+    TempDir dir;
+    const fs::path file = dir / "settings.db";
+    write_good_store(file);
+    scribble_a_middle_page(file);
+    const std::string damaged = read_bytes(file);
+    const int status = run_in_child([&] {
+        CapturedLog log;
+        signal(SIGXFSZ, SIG_IGN);
+        // Room for the log's index, not for the values that could be read.
+        rlimit limit{};
+        limit.rlim_cur = 40 * 1024;
+        limit.rlim_max = RLIM_INFINITY;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        StoredSettings settings(file);
+        if (!settings.has("key0") || !settings.has("key99"))
+            return 3;
+        return 0;
+    });
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    EXPECT_TRUE(read_bytes(file) == damaged) << "the damaged file left its place";
+    EXPECT_FALSE(fs::exists(dir / "settings.db.bad"));
+
+    CapturedLog log;
+    StoredSettings settings(file);
+    EXPECT_TRUE(settings.has("key0"));
+    EXPECT_TRUE(settings.has("key99"));
+    EXPECT_TRUE(read_bytes(dir / "settings.db.bad") == damaged);
+}
+
+// Lets this process write nothing in `folder` (code 77 when that cannot be done here).
+using Unwritable = std::function<int(const fs::path& folder)>;
+
+int drop_to_nobody(const fs::path& folder) {
+    if (geteuid() != 0) {
+        fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+        return 0;
+    }
+    // Root writes anywhere: the folder belongs to root, the game runs as another user.
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    return setgid(65534) == 0 && setuid(65534) == 0 ? 0 : 77;
+}
+
+int mount_read_only(const fs::path& folder) {
+    const bool done =
+        unshare(CLONE_NEWNS) == 0 &&
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+        mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    return done ? 0 : 77;
+}
+
+int fill_the_disk(const fs::path&) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_max = RLIM_INFINITY;
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0 ? 0 : 77;
+}
+
+int make_the_log_a_folder(const fs::path& folder) {
+    fs::create_directory(folder / "settings.db-wal");
+    return 0;
+}
+
+// Where nothing can be written, the saved values are still played from; the file is
+// neither set aside nor changed, and the store says that it cannot save.
+TEST(Settings, AFileThatCanOnlyBeReadIsPlayedFromAndKept) {
+    const std::pair<const char*, Unwritable> cases[] = {
+        {"a folder of another user", drop_to_nobody},
+        {"a read-only file system", mount_read_only},
+        {"a full disk", fill_the_disk},
+        {"a log file that is a folder", make_the_log_a_folder},
+    };
+    for (const auto& [name, unwritable] : cases) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const fs::path file = dir / "settings.db";
+        write_level_two_save(file);
+        const std::string saved = read_bytes(file);
+        const int status = run_in_child([&, unwritable = unwritable] {
+            if (const int code = unwritable(dir.path()))
+                return code;
+            CapturedLog log;
+            StoredSettings settings(file);
+            if (const int wrong = differs_from_level_two(settings))
+                return 10 + wrong;
+            if (!settings.read_only())
+                return 20;
+            if (!log.has(LogKind::Error, "nothing can be saved"))
+                return 21;
+            settings.set_string("play_main_level", "3");
+            if (settings.save() || !settings.dirty())
+                return 22;
+            return 0;
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
+        if (WEXITSTATUS(status) == 77) {
+            std::printf("cannot make %s here; not checked\n", name);
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(read_bytes(file) == saved) << "the file was changed";
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string kept = entry.path().filename().string();
+            EXPECT_EQ(kept.find(".bad"), std::string::npos) << kept;
+        }
+    }
+}
+
+TEST(Settings, AStoreThatCouldOnlyBeReadSavesOnceTheFileCanBeWritten) {
+    TempDir dir;
+    const fs::path file = dir / "settings.db";
+    write_level_two_save(file);
+    make_the_log_a_folder(dir.path());
+    CapturedLog log;
+    StoredSettings settings(file);
+    ASSERT_TRUE(settings.read_only());
+    settings.set_string("play_main_level", "3");
+    EXPECT_FALSE(settings.save());
+
+    fs::remove(dir / "settings.db-wal");
+    EXPECT_TRUE(settings.save());
+    EXPECT_FALSE(settings.read_only());
+    StoredSettings reopened(file);
+    EXPECT_EQ(reopened.get_string("play_main_level"), "3");
+    EXPECT_EQ(reopened.get_string("GAME_SAVEDATA_KEY"), level_two_save()[2].second);
+}
+
+// A file of another program: its table named otherwise, as a byte-for-byte copy
+// of a store whose table was renamed.
+TEST(Settings, AFileOfAnotherProgramIsKeptAsideUntouched) {
+    TempDir dir;
+    const fs::path file = dir / "settings.db";
+    write_level_two_save(file);
+    std::string bytes = read_bytes(file);
+    const std::string schema = bytes.substr(0, 4096);
+    std::string renamed = schema;
+    for (auto at = renamed.find("settings"); at != std::string::npos;
+         at = renamed.find("settings", at))
+        renamed.replace(at, 8, "scorebrd");
+    ASSERT_NE(renamed, schema);
+    write_bytes(file, renamed);
+    const std::string foreign = read_bytes(file);
+
+    {
+        CapturedLog log;
+        StoredSettings settings(file);
+        EXPECT_TRUE(log.has(LogKind::Error, "scorebrd"));
+        EXPECT_FALSE(settings.has("play_main_level"));
+        settings.set_int("fresh", 1);
+        EXPECT_TRUE(settings.save());
+    }
+    EXPECT_TRUE(read_bytes(dir / "settings.db.foreign") == foreign) << "the kept file differs";
+    StoredSettings reopened(file);
+    EXPECT_EQ(reopened.get_int("fresh"), 1);
+    EXPECT_FALSE(reopened.has("play_main_level"));
 }
 
 }  // namespace
