@@ -188,8 +188,10 @@ bool WaterGameModule::CheckSpecialLayout(const WaterGame& game, int& targetIndex
                    GamePlayConst::GetSpecialModeConfig(game.PlayMode)) {
         index = config->TargetIndex;
     }
+    // Without its layout (unreadable data) the special bottle's place is unknown: the board
+    // keeps the places it has rather than a guessed one.
     if (!index)
-        return true;
+        return false;
     targetIndex = *index;
     const bool inside = targetIndex >= 0 && targetIndex < static_cast<int>(game.Bottles.size());
     return !(inside && game.Bottles[targetIndex].isLimitMoveable);

@@ -152,7 +152,7 @@ TEST_F(PlayStartTest, ABadStoredLevelKeepsTheSaveAsideAndIsMended) {
         game::PageCorePlay* page = testing_support::WaitForCorePlayPage(harness);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->Game()->ExtraInfo.main_level, 1);
-        EXPECT_EQ(game::SaveTool::GetString(kAsideKey), save_.text);
+        EXPECT_TRUE(game::SaveTool::GetString(kAsideKey) == save_.text) << "not kept aside";
         EXPECT_EQ(game::SaveTool::GetString(app::kMainLevelKey), "1");
         EXPECT_TRUE(log.has(engine::LogKind::Error, "Stored main level"));
         EXPECT_TRUE(log.has(engine::LogKind::Error, "Game save kept aside"));
@@ -165,12 +165,16 @@ TEST_F(PlayStartTest, DamagedLevelDataNeverReplacesTheSavedBoard) {
     const std::string library =
         "bundles/remote/pathlevellibrary/mode_" + std::to_string(save_.playMode) + ".u3d";
     auto cut = [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); };
+    // Bytes flipped all through the file: whatever the game reads of it is damaged.
     auto flip = [](const fs::path& file) {
         std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekg(static_cast<std::streamoff>(fs::file_size(file) / 2));
-        const char byte = static_cast<char>(f.get());
-        f.seekp(static_cast<std::streamoff>(fs::file_size(file) / 2));
-        f.put(static_cast<char>(byte ^ 0x5a));
+        const auto size = static_cast<std::streamoff>(fs::file_size(file));
+        for (std::streamoff at = 0; at < size; at += 97) {
+            f.seekg(at);
+            const char byte = static_cast<char>(f.get());
+            f.seekp(at);
+            f.put(static_cast<char>(byte ^ 0x5a));
+        }
     };
     auto write = [](const char* content) {
         return [content](const fs::path& file) { std::ofstream(file) << content; };

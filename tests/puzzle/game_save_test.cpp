@@ -320,6 +320,25 @@ TEST_F(GameSaveTest, ASwapAfterResumeKeepsUndoOnTheSameBottles) {
               (std::vector<std::vector<int>>{{2, 2, 2}, {1, 1, 0, 0}, {0, 0, 1, 1}, {}, {}}));
 }
 
+TEST_F(GameSaveTest, AResumedBoardKeepsItsPlacesWhileItsLayoutCannotBeRead) {
+    calls.mainLevel = 7;
+    module().SetSaveKey(std::string(kKey));
+    game().SetupMainLevel(GameStartEntrance::ColdStart, GamePlayMode::Special_piggy, 7, "x");
+    ASSERT_TRUE(game().SetupLevel(
+        WaterLevelData::Custom(9, 4, 1, 0, false, false, {"0,0,1,1", "1,1,0,0", "2,2,2"}), false));
+    game().Bottles[2].isLimitMoveable = true;
+    std::vector<game::PackData> packs;
+    ASSERT_TRUE(game().TryPour(0, 3, packs));
+    const auto board = Units(game().Bottles);
+    module().SaveGame();
+
+    RestartProcess();
+    module().SetTargetIndexSource([](GamePlayMode) { return std::optional<int>(); });
+    module().StartLevelFromSave(GameStartEntrance::ColdStart, true);
+    EXPECT_EQ(Units(game().Bottles), board);
+    EXPECT_TRUE(game().Bottles[2].isLimitMoveable);
+}
+
 TEST_F(GameSaveTest, ResumingLevelOneResetsThePlayCounts) {
     PuzzleModules::SpecialLevelSave().AddPlayCount(348180, 4);
     calls.mainLevel = 1;

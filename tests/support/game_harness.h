@@ -15,6 +15,8 @@
 #include "engine/paths.h"
 #include "engine/screen.h"
 #include "framework/input_manager.h"
+#include "puzzle/level_config.h"
+#include "puzzle/special_layout_config.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
@@ -41,6 +43,9 @@ public:
     ~GameHarness() {
         game_.reset();
         engine::reset_screen();
+        // The level caches outlive the game's modules; a process would start without them.
+        game::WaterLevelsConfigManager::Reset();
+        game::SpecialLayoutConfigManger::Reset();
     }
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
