@@ -37,9 +37,10 @@ public:
             ptr == text.data() + text.size() && level >= 1 && level <= kMaxMainLevel)
             return level;
         // Mended once, so the level reads the same everywhere from now on.
-        game::DebugTool::LogErrorFormat(game::DebugTag::Level,
-                                        "Stored main level \"{0}\" is no level, level 1",
-                                        game::SaveTool::GetAsText(kMainLevelKey));
+        game::DebugTool::LogErrorFormat(
+            game::DebugTag::Level, "Stored main level {0}{1} is no level, level 1",
+            game::SaveTool::GetAsText(kMainLevelKey),
+            game::SaveTool::HasText(kMainLevelKey) ? "" : " (a number)");
         game::SaveTool::SetString(kMainLevelKey, "1");
         return 1;
     }
