@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/input.h"
+#include "framework/debug_tool.h"
 #include "framework/event_bus.h"
 #include "framework/save_tool.h"
 #include "meta/audio_manager.h"
@@ -22,13 +23,26 @@
 namespace app {
 namespace {
 
+constexpr int kMaxMainLevel = game::IUserProgress::kMaxMainLevel;
+
 class StoredMainLevel final : public game::IUserProgress {
 public:
     int GetCurrentMainLevel() const override {
-        const std::string text = game::SaveTool::GetString(kMainLevelKey, "1");
-        int level = 1;
+        if (!game::SaveTool::HasKey(kMainLevelKey))
+            return 1;
+        const std::string text = game::SaveTool::GetString(kMainLevelKey);
+        int level = 0;
         const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), level);
-        return ec == std::errc() && ptr == text.data() + text.size() && level >= 1 ? level : 1;
+        if (game::SaveTool::HasText(kMainLevelKey) && ec == std::errc() &&
+            ptr == text.data() + text.size() && level >= 1 && level <= kMaxMainLevel)
+            return level;
+        // Mended once, so the level reads the same everywhere from now on.
+        game::DebugTool::LogErrorFormat(
+            game::DebugTag::Level, "Stored main level {0}{1} is no level, level 1",
+            game::SaveTool::GetAsText(kMainLevelKey),
+            game::SaveTool::HasText(kMainLevelKey) ? "" : " (a number)");
+        game::SaveTool::SetString(kMainLevelKey, "1");
+        return 1;
     }
 };
 
@@ -66,6 +80,12 @@ void SaveRunningGame() {
     game::SaveTool::Save();
 }
 
+// A win reaches the disk at once: the level moved on and the won level's save gone.
+class FlushAfterWin final : public game::IStoredSettingsFlush {
+public:
+    void Flush() override { SaveRunningGame(); }
+};
+
 // The level is shown on the core-play page: at once when it is the current page, else
 // when the page opens.
 void OpenOnPage(game::WaterGame& level, bool withOpenAnimation) {
@@ -82,7 +102,10 @@ void OpenOnPage(game::WaterGame& level, bool withOpenAnimation) {
 void AdvanceOnWin(game::WaterGame& won) {
     if (won.Mode != game::GameMode::MainLevel)
         return;
-    game::SaveTool::SetString(kMainLevelKey, std::to_string(won.ExtraInfo.main_level + 1));
+    // The last level is played again rather than counting past the bound.
+    const int level = won.ExtraInfo.main_level;
+    const int next = level < kMaxMainLevel ? level + 1 : kMaxMainLevel;
+    game::SaveTool::SetString(kMainLevelKey, std::to_string(next));
 }
 
 }  // namespace
@@ -90,6 +113,7 @@ void AdvanceOnWin(game::WaterGame& won) {
 void StartPlay() {
     ResetPlayState();
     game::ModelHooks::SetUserProgress(std::make_unique<StoredMainLevel>());
+    game::ModelHooks::SetSettingsFlush(std::make_unique<FlushAfterWin>());
     // The colour module registers the water colours as it comes up.
     game::ModuleRegistry::InitModules();
     StartAudio();

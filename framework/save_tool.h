@@ -30,6 +30,11 @@ public:
     // the first use is logged.
     static bool HasKey(std::string_view key);
     static std::string GetString(std::string_view key, std::string_view fallback = {});
+    // Whether the key holds text; a number stored under it reads as the fallback above.
+    static bool HasText(std::string_view key);
+    // The stored value written out whatever its kind ("7", "0.5" or the text itself);
+    // empty for an absent key.
+    static std::string GetAsText(std::string_view key);
     // Does not flush.
     static void SetString(std::string_view key, std::string_view value);
     // Writes every change to disk; a failure is logged by the store and retried next time.

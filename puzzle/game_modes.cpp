@@ -42,6 +42,12 @@ std::string GameModeName(GameMode mode) {
     return std::to_string(static_cast<int>(mode));
 }
 
+bool IsKnownGameMode(GameMode mode) {
+    const int value = static_cast<int>(mode);
+    return value >= static_cast<int>(GameMode::MainLevel) &&
+           value <= static_cast<int>(GameMode::DailyChallenge_2);
+}
+
 bool GamePlayConst::TryGetSpecialModeConfig(GamePlayMode mode, SpecialModeConfig& config) {
     const SpecialModeConfig* found = GetSpecialModeConfig(mode);
     if (!found)

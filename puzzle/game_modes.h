@@ -42,9 +42,12 @@ enum class GameStartEntrance : int {
 std::string_view GameModeLogName(GameMode mode);
 // The enumeration's name ("MainLevel"), or the number for a value it does not name.
 std::string GameModeName(GameMode mode);
+bool IsKnownGameMode(GameMode mode);
 
 // The enumeration's name ("Special_owl"), or the number for a value it does not name.
 std::string GamePlayModeName(GamePlayMode mode);
+// A value the enumeration names, or any deliver mode (their numbers come from the data).
+bool IsKnownPlayMode(GamePlayMode mode);
 int GamePlayModeNameCount();
 
 class GamePlayConst {

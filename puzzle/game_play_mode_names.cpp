@@ -403,15 +403,22 @@ constexpr std::pair<int, std::string_view> kNames[] = {
     {2100, "Deliver_Last_ID"},
 };
 
-}  // namespace
-
-std::string GamePlayModeName(GamePlayMode mode) {
+const std::string_view* FindName(GamePlayMode mode) {
     const int value = static_cast<int>(mode);
     auto it = std::lower_bound(std::begin(kNames), std::end(kNames), value,
                                [](const auto& entry, int v) { return entry.first < v; });
-    if (it != std::end(kNames) && it->first == value)
-        return std::string(it->second);
-    return std::to_string(value);
+    return it != std::end(kNames) && it->first == value ? &it->second : nullptr;
+}
+
+}  // namespace
+
+std::string GamePlayModeName(GamePlayMode mode) {
+    const std::string_view* name = FindName(mode);
+    return name ? std::string(*name) : std::to_string(static_cast<int>(mode));
+}
+
+bool IsKnownPlayMode(GamePlayMode mode) {
+    return FindName(mode) || GamePlayConst::IsDeliverMode(mode);
 }
 
 int GamePlayModeNameCount() {

@@ -43,8 +43,12 @@ public:
 
 class IUserProgress {
 public:
+    // Main levels run from 1 to this. Far past any player, and low enough that the numbers
+    // worked out from a level (the next one, the levels prepared ahead) stay inside an int.
+    static constexpr int kMaxMainLevel = 1'000'000;
+
     virtual ~IUserProgress() = default;
-    // The current main level number; 1 for a new player.
+    // The current main level number, 1 to kMaxMainLevel; 1 for a new player.
     virtual int GetCurrentMainLevel() const = 0;
 };
 

@@ -114,9 +114,10 @@ public:
     WaterGameSave MakeSave() const;
     void LoadFromSave(const WaterGameSave& save);
     // Why a save cannot be the game of its own level (empty when it can): its
-    // level must build, its bottles must be that level's bottles (count, heights,
-    // room and, outside deliver modes, the same colour units) and its undo
-    // records must name bottles of the board. LoadFromSave itself takes any save.
+    // modes must be known ones, a main level's number in range, its level must build, its bottles
+    // must be that level's bottles (count, heights, room and, outside deliver modes, the same
+    // colour units) and its undo records must name bottles of the board. LoadFromSave itself takes
+    // any save.
     static std::string SaveMismatch(const WaterGameSave& save);
 
     // Deliver bags.

@@ -50,6 +50,11 @@ void WaterGameModule::SaveGame() {
 bool WaterGameModule::TryLoadSave(std::string_view key, WaterGameSave& save) {
     if (!SaveTool::HasKey(key))
         return false;
+    if (!SaveTool::HasText(key)) {
+        // Read as text it is empty, and the next save would replace it unseen.
+        KeepAside(SaveTool::GetAsText(key), "it is stored as a number");
+        return false;
+    }
     const std::string text = SaveTool::GetString(key);
     if (text.empty())
         return false;
@@ -119,33 +124,33 @@ void WaterGameModule::StartLevelFromSave(GameStartEntrance entrance, bool withOp
     if (level == 1 && save.mode == GameMode::MainLevel)
         PuzzleModules::SpecialLevelSave().ResetPlayCounts();
     const int savedLevel = save.extraInfo.main_level;
-    if (save.mode == GameMode::MainLevel && savedLevel >= 1 && savedLevel != level) {
+    if (save.mode == GameMode::MainLevel && savedLevel >= 1 && savedLevel < level) {
         // Saved before a win whose deletion of the key never reached the disk.
         DebugTool::LogWarningFormat(DebugTag::GamePlay,
                                     "Game save of level {0} dropped, current level {1}", savedLevel,
                                     level);
         StartFresh(entrance, level, "main_enter");
     } else if (save.mode == GameMode::MainLevel && savedLevel != level) {
-        KeepAside(SaveTool::GetString(saveKey_), "it names no level");
+        // No win explains a save ahead of the progress: the progress itself may be what broke.
+        KeepAside(SaveTool::GetString(saveKey_),
+                  savedLevel >= 1 ? "its level " + std::to_string(savedLevel) +
+                                        " is ahead of the current level " + std::to_string(level)
+                                  : std::string("it names no level"));
         StartFresh(entrance, level, "main_enter");
     } else if (std::string problem = WaterGame::SaveMismatch(save); !problem.empty()) {
         KeepAside(SaveTool::GetString(saveKey_), problem);
         StartFresh(entrance, level, "main_enter");
     } else {
         game_->LoadFromSave(save);
-        const WaterLevelData& data = *game_->LevelData;
         if (game_->IsWin) {
             // Only unfinished games are stored; a won board would leave nothing to play.
             KeepAside(SaveTool::GetString(saveKey_), "its board is already won");
             StartFresh(entrance, level, "main_enter");
-        } else if (!game_->IsSpecialLayoutMode() ||
-                   WaterLevelsConfigManager::IsResourceReady(
-                       game_->PlayMode, WaterLevelsConfigManager::GetWinRateClass(data.win_rate),
-                       data.maskLayoutId)) {
+        } else {
+            // The save holds its own level record, so it resumes even while the level's data
+            // (sequence, library, key) cannot be read; a fresh start would overwrite it.
             game_->SetupMainLevel(entrance, save.gamePlayMode, level, game_->Stats.start_type);
             notify = false;
-        } else {
-            StartFresh(entrance, level, game_->Stats.start_type);
         }
     }
     int targetIndex = 0;
@@ -183,8 +188,10 @@ bool WaterGameModule::CheckSpecialLayout(const WaterGame& game, int& targetIndex
                    GamePlayConst::GetSpecialModeConfig(game.PlayMode)) {
         index = config->TargetIndex;
     }
+    // Without its layout (unreadable data) the special bottle's place is unknown: the board
+    // keeps the places it has rather than a guessed one.
     if (!index)
-        return true;
+        return false;
     targetIndex = *index;
     const bool inside = targetIndex >= 0 && targetIndex < static_cast<int>(game.Bottles.size());
     return !(inside && game.Bottles[targetIndex].isLimitMoveable);

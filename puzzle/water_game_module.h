@@ -1,10 +1,11 @@
 #pragma once
 // The save-backed level module: owns the one water game, starts main levels,
 // stores the unfinished level under its save key and resumes it on the next
-// start. A save that cannot be read, or that does not fit its level, is kept
-// aside under kUnreadableKey and the current level starts fresh; a save of a
-// level that is no longer the current one (the game ended after a win, before
-// the save was cleared) is dropped. Main thread only.
+// start, also while the level's data cannot be read (the save holds its level).
+// A save that cannot be read, that does not fit its level or that is ahead of the
+// current level is kept aside under kUnreadableKey and the current level starts
+// fresh; a save of a level behind the current one (the game ended after a win,
+// before the save was cleared) is dropped. Main thread only.
 
 #include <functional>
 #include <memory>

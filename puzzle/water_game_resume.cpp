@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "puzzle/model_hooks.h"
 #include "puzzle/water_game.h"
 
 namespace game {
@@ -29,6 +30,15 @@ std::vector<int> Heights(const std::vector<BottleData>& bottles) {
 }  // namespace
 
 std::string WaterGame::SaveMismatch(const WaterGameSave& save) {
+    if (!IsKnownGameMode(save.mode))
+        return "its game mode " + std::to_string(static_cast<int>(save.mode)) + " is unknown";
+    // An unknown play mode would draw the level's bottles as another kind.
+    if (!IsKnownPlayMode(save.gamePlayMode))
+        return "its play mode " + std::to_string(static_cast<int>(save.gamePlayMode)) +
+               " is unknown";
+    const int level = save.extraInfo.main_level;
+    if (save.mode == GameMode::MainLevel && (level < 1 || level > IUserProgress::kMaxMainLevel))
+        return "its main level " + std::to_string(level) + " is out of range";
     WaterGame fresh;
     fresh.PlayMode = save.gamePlayMode;
     if (!fresh.SetupLevel(save.levelData, false))

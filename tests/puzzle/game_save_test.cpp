@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "framework/event_bus.h"
 #include "framework/save_tool.h"
 #include "puzzle/level_config.h"
+#include "puzzle/model_hooks.h"
 #include "puzzle/puzzle_modules.h"
 #include "puzzle/water_game_module.h"
 #include "puzzle/water_special_level_save_module.h"
@@ -22,6 +24,7 @@ using game::SaveTool;
 using game::WaterGame;
 using game::WaterGameModule;
 using game::WaterLevelData;
+using game::WaterLevelsConfigManager;
 using puzzle_test::Units;
 
 constexpr std::string_view kKey = WaterGameModule::kSaveKey;
@@ -216,6 +219,16 @@ TEST_F(GameSaveTest, AnUnreadableOrInconsistentSaveStartsFreshAndIsKeptAside) {
              j["opStack"]["opSaveStrList"][0] =
                  R"({"type":0,"bottle_idx_minus":0,"bottle_idx_add":40,"change_count":1,"color_code":0})";
          })},
+        {"a number for the record", "42"},
+        {"a number for its level", edit([](engine::Json& j) { j["levelData"] = 5; })},
+        {"a number for its bottles", edit([](engine::Json& j) { j["datalist"] = 5; })},
+        {"unknown play mode", edit([](engine::Json& j) { j["gamePlayMode"] = -1; })},
+        {"unknown game mode", edit([](engine::Json& j) { j["mode"] = 9; })},
+        // No win moves the progress back, so nothing explains a save ahead of it.
+        {"a level ahead of the current one",
+         edit([](engine::Json& j) { j["extraInfo"]["main_level"] = 4; })},
+        {"the biggest int as its level",
+         edit([](engine::Json& j) { j["extraInfo"]["main_level"] = 2147483647; })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,6 +243,48 @@ TEST_F(GameSaveTest, AnUnreadableOrInconsistentSaveStartsFreshAndIsKeptAside) {
         EXPECT_EQ(notified, 1);
     }
     EXPECT_TRUE(log.has(engine::LogKind::Error, "TryLoadSave:"));
+}
+
+TEST_F(GameSaveTest, ANumberStoredUnderTheSaveKeyIsKeptAside) {
+    calls.mainLevel = 3;
+    struct Case {
+        const char* name;
+        std::function<void(engine::StoredSettings&)> store;
+        std::string aside;
+    };
+    const std::vector<Case> cases = {
+        {"integer", [](engine::StoredSettings& s) { s.set_int(kKey, 42); }, "42"},
+        {"float", [](engine::StoredSettings& s) { s.set_float(kKey, 0.5f); }, "0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartProcess();
+        SaveTool::DeleteKey(WaterGameModule::kUnreadableKey);
+        c.store(*SaveTool::Store());
+        module().StartLevelFromSave(GameStartEntrance::ColdStart, true);
+        EXPECT_EQ(Units(game().Bottles), FreshBoard(3));
+        EXPECT_EQ(SaveTool::GetString(WaterGameModule::kUnreadableKey), c.aside);
+        EXPECT_TRUE(log.has(engine::LogKind::Error, "Game save kept aside"));
+    }
+}
+
+TEST_F(GameSaveTest, ASaveOfALevelPastTheLastIsRefusedEvenWhenTheProgressAgrees) {
+    // A progress that does not bound its number: the save check still does, so the
+    // level after it (main_level + 1) stays inside an int.
+    const int level = game::IUserProgress::kMaxMainLevel + 1;
+    calls.mainLevel = level;
+    module().SetSaveKey(std::string(kKey));
+    game().SetupMainLevel(GameStartEntrance::ColdStart, GamePlayMode::Normal, level, "x");
+    ASSERT_TRUE(game().SetupLevel(WaterLevelsConfigManager::BuiltInLevel(3), true));
+    PlayPours(1);
+    module().SaveGame();
+    const std::string text = SaveTool::GetString(kKey);
+
+    RestartProcess();
+    module().StartLevelFromSave(GameStartEntrance::ColdStart, true);
+    EXPECT_EQ(game().OpStack.Count(), 0);
+    EXPECT_EQ(SaveTool::GetString(WaterGameModule::kUnreadableKey), text);
+    EXPECT_TRUE(log.has(engine::LogKind::Error, "out of range"));
 }
 
 TEST_F(GameSaveTest, ASwapAfterResumeKeepsUndoOnTheSameBottles) {
@@ -263,6 +318,25 @@ TEST_F(GameSaveTest, ASwapAfterResumeKeepsUndoOnTheSameBottles) {
     module().StartLevelFromSave(GameStartEntrance::ColdStart, true);
     EXPECT_EQ(Units(game().Bottles),
               (std::vector<std::vector<int>>{{2, 2, 2}, {1, 1, 0, 0}, {0, 0, 1, 1}, {}, {}}));
+}
+
+TEST_F(GameSaveTest, AResumedBoardKeepsItsPlacesWhileItsLayoutCannotBeRead) {
+    calls.mainLevel = 7;
+    module().SetSaveKey(std::string(kKey));
+    game().SetupMainLevel(GameStartEntrance::ColdStart, GamePlayMode::Special_piggy, 7, "x");
+    ASSERT_TRUE(game().SetupLevel(
+        WaterLevelData::Custom(9, 4, 1, 0, false, false, {"0,0,1,1", "1,1,0,0", "2,2,2"}), false));
+    game().Bottles[2].isLimitMoveable = true;
+    std::vector<game::PackData> packs;
+    ASSERT_TRUE(game().TryPour(0, 3, packs));
+    const auto board = Units(game().Bottles);
+    module().SaveGame();
+
+    RestartProcess();
+    module().SetTargetIndexSource([](GamePlayMode) { return std::optional<int>(); });
+    module().StartLevelFromSave(GameStartEntrance::ColdStart, true);
+    EXPECT_EQ(Units(game().Bottles), board);
+    EXPECT_TRUE(game().Bottles[2].isLimitMoveable);
 }
 
 TEST_F(GameSaveTest, ResumingLevelOneResetsThePlayCounts) {

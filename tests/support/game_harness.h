@@ -15,6 +15,8 @@
 #include "engine/paths.h"
 #include "engine/screen.h"
 #include "framework/input_manager.h"
+#include "puzzle/level_config.h"
+#include "puzzle/special_layout_config.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
@@ -24,9 +26,12 @@ public:
     static constexpr std::chrono::seconds kStartWait{20};
 
     // Starts the game offscreen; game() is null when no window could be opened here. Without
-    // a package folder the game starts from an empty one (no bundles, no tables).
-    explicit GameHarness(const std::filesystem::path& package = {}) {
-        const engine::Paths paths(package.empty() ? dir_ / "package" : package, dir_ / "data");
+    // a package folder the game starts from an empty one (no bundles, no tables); without a
+    // data folder it starts as a new player in a temp one.
+    explicit GameHarness(const std::filesystem::path& package = {},
+                         const std::filesystem::path& data = {}) {
+        const engine::Paths paths(package.empty() ? dir_ / "package" : package,
+                                  data.empty() ? dir_ / "data" : data);
         if (paths.ensure_data_dir())
             game_ = app::Game::start(paths, true);
         // Started up once the first page's transition has given input back (its template
@@ -38,6 +43,9 @@ public:
     ~GameHarness() {
         game_.reset();
         engine::reset_screen();
+        // The level caches outlive the game's modules; a process would start without them.
+        game::WaterLevelsConfigManager::Reset();
+        game::SpecialLayoutConfigManger::Reset();
     }
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
