@@ -5,9 +5,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <system_error>
 
@@ -47,6 +50,48 @@ long whole_seconds(std::chrono::seconds value, long minimum) {
     return std::max(static_cast<long>(value.count()), minimum);
 }
 
+// "scheme://host:port" of an address, relative ones resolved against `base`;
+// empty when it does not parse.
+std::string origin_of(const char* address, const char* base = nullptr) {
+    CURLU* url = curl_url();
+    if (!url)
+        return {};
+    std::string origin;
+    const bool parsed = (!base || curl_url_set(url, CURLUPART_URL, base, 0) == CURLUE_OK) &&
+                        curl_url_set(url, CURLUPART_URL, address, 0) == CURLUE_OK;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    if (parsed && curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+        origin = std::string(scheme) + "://" + host + ":" + port;
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(url);
+    return origin;
+}
+
+bool starts_with_word(std::string_view line, std::string_view word) {
+    if (line.size() < word.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(line[i])) != word[i])
+            return false;
+    }
+    return true;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
 // One transfer in flight: the curl handle and everything it points into.
 struct Transfer {
     WebRequestHandle request;
@@ -61,6 +106,12 @@ struct Transfer {
     long body_code = -1;   // the answer whose bytes are being kept
     bool to_file = false;  // 2xx downloads go to the file, error answers to memory
     bool aborted = false;
+    bool follows_redirects = false;
+    std::string origin;    // where redirects may lead
+    long header_code = 0;  // of the answer whose headers are arriving
+    std::int64_t declared_length = -1;
+    std::int64_t memory_limit = kDefaultMemoryLimit;
+    std::int64_t file_limit = kDefaultFileLimit;
     std::chrono::seconds stall_limit{15};
     curl_off_t bytes_seen = 0;  // both ways; a change is a sign of life
     Clock::time_point last_bytes_at;
@@ -206,9 +257,20 @@ private:
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.curl_error);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+        t.origin = origin_of(url.c_str());
+        t.follows_redirects = std::string_view(t.method) != "POST";
+        if (t.follows_redirects) {
+            // The header callback refuses a redirect to another origin before curl
+            // acts on it; the protocol list keeps the scheme in any case.
+            const bool secure = t.origin.starts_with("https:");
+            curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http");
+            curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+        }
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, read_header);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+        t.memory_limit = std::max<std::int64_t>(options.memory_limit, 0);
+        t.file_limit = std::max<std::int64_t>(options.file_limit, 0);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, whole_seconds(options.timeouts.connect, 1));
@@ -220,7 +282,7 @@ private:
         curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, note_bytes);
         curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-        curl_easy_setopt(e, CURLOPT_TIMEOUT, whole_seconds(options.timeouts.total, 0));
+        curl_easy_setopt(e, CURLOPT_TIMEOUT, whole_seconds(total_timeout(t, options.timeouts), 1));
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, write_body);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
 
@@ -241,6 +303,71 @@ private:
         }
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
         return true;
+    }
+
+    static std::chrono::seconds total_timeout(const Transfer& t, const WebTimeouts& timeouts) {
+        if (timeouts.total.count() > 0)
+            return timeouts.total;
+        if (!t.target.empty())
+            return kDownloadTotalTimeout;
+        return std::string_view(t.method) == "POST" ? kPostTotalTimeout : kGetTotalTimeout;
+    }
+
+    // What a 2xx download writes to its file; everything else is kept in memory.
+    static std::int64_t limit_for(const Transfer& t, long code) {
+        return !t.target.empty() && is_2xx(code) ? t.file_limit : t.memory_limit;
+    }
+
+    static std::string too_large(std::int64_t bytes, std::int64_t limit, bool declared) {
+        return std::string("answer too large: ") + (declared ? "declares " : "passed ") +
+               std::to_string(bytes) + " bytes, the limit is " + std::to_string(limit);
+    }
+
+    // Sees each header line before curl acts on the answer, so a hostile length or
+    // redirect is refused before a byte of the body arrives.
+    static size_t read_header(char* data, size_t size, size_t count, void* user) {
+        auto& t = *static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        const std::string_view line(data, n);
+        if (starts_with_word(line, "http/")) {
+            const auto space = line.find(' ');
+            t.header_code = space == std::string_view::npos
+                                ? 0
+                                : std::atol(std::string(line.substr(space + 1, 3)).c_str());
+            t.declared_length = -1;
+            return n;
+        }
+        if (starts_with_word(line, "content-length:")) {
+            // Digits only; curl itself refuses a malformed length.
+            const std::string digits(trimmed(line.substr(15)));
+            std::int64_t length = 0;
+            const auto [end, error] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), length);
+            if (error == std::errc() && end == digits.data() + digits.size())
+                t.declared_length = length;
+            else if (error == std::errc::result_out_of_range)
+                t.declared_length = std::numeric_limits<std::int64_t>::max();
+            return n;
+        }
+        const bool redirect = t.header_code >= 300 && t.header_code < 400 && t.header_code != 304;
+        if (redirect && t.follows_redirects && starts_with_word(line, "location:")) {
+            const std::string location(trimmed(line.substr(9)));
+            char* current = nullptr;
+            curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &current);
+            if (origin_of(location.c_str(), current) != t.origin) {
+                t.write_error = "refused a redirect to another origin";
+                return 0;
+            }
+            return n;
+        }
+        if (!trimmed(line).empty() || t.header_code < 200)
+            return n;
+        const std::int64_t limit = limit_for(t, t.header_code);
+        if (t.declared_length > limit) {
+            t.write_error = too_large(t.declared_length, limit, true);
+            return 0;
+        }
+        return n;
     }
 
     // A new answer (after a redirect, say) replaces whatever the last one delivered.
@@ -287,6 +414,11 @@ private:
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
         if (code != t.body_code && !start_body(t, code))
             return 0;
+        const std::int64_t limit = limit_for(t, code);
+        if (r.downloaded_ + static_cast<std::int64_t>(n) > limit) {
+            t.write_error = too_large(r.downloaded_ + static_cast<std::int64_t>(n), limit, false);
+            return 0;
+        }
         if (t.to_file) {
             if (std::fwrite(data, 1, n, t.file) != n) {
                 t.note_write_error();

@@ -27,8 +27,19 @@ enum class WebResult {
 struct WebTimeouts {
     std::chrono::seconds connect{10};
     std::chrono::seconds stall{15};  // no bytes at all for this long ends the transfer
-    std::chrono::seconds total{0};   // 0: no limit
+    // The whole transfer, answer included, so a trickle cannot hold it either.
+    // 0 takes the default of its kind (below); there is no unbounded transfer.
+    std::chrono::seconds total{0};
 };
+
+inline constexpr std::chrono::seconds kPostTotalTimeout{20};
+inline constexpr std::chrono::seconds kGetTotalTimeout{60};
+inline constexpr std::chrono::seconds kDownloadTotalTimeout{1800};
+
+// The game's answers in memory (manifests, configuration, small bundles, post
+// answers) are far below this; bundles that are large go to files.
+inline constexpr std::int64_t kDefaultMemoryLimit = std::int64_t{32} << 20;
+inline constexpr std::int64_t kDefaultFileLimit = std::int64_t{1} << 30;
 
 class WebRequest;
 using WebCallback = std::function<void(const WebRequest&)>;
@@ -36,6 +47,11 @@ using WebCallback = std::function<void(const WebRequest&)>;
 struct WebRequestOptions {
     std::vector<std::pair<std::string, std::string>> headers;  // name, value
     WebTimeouts timeouts;
+    // Bytes of one answer kept in memory (a download's error answer included),
+    // and bytes of a download's file. A longer declared length is refused before
+    // the body; a longer stream ends when it passes the limit.
+    std::int64_t memory_limit = kDefaultMemoryLimit;
+    std::int64_t file_limit = kDefaultFileLimit;
     WebCallback on_done;  // called once, inside poll()
 };
 
@@ -80,7 +96,10 @@ private:
 using WebRequestHandle = std::shared_ptr<WebRequest>;
 
 // Owns every transfer in flight; one per engine. TLS peer and host checks are
-// always on. Redirects are followed, over http and https only.
+// always on. A GET follows up to five redirects within its own origin (scheme,
+// host and port) and fails on one that leaves it. A POST follows none: its 3xx
+// comes back as an HttpError, since a signed body may be spent once only and a
+// redirect would either send it again or turn the post into a GET without it.
 class WebClient {
 public:
     WebClient();

@@ -1,5 +1,6 @@
 #include "framework/http_post.h"
 
+#include <set>
 #include <stdexcept>
 
 #include "engine/base64.h"
@@ -19,6 +20,59 @@ namespace {
 engine::Handle<HttpTool>& InstanceHandle() {
     static engine::Handle<HttpTool> handle;
     return handle;
+}
+
+// Stamps kept against reuse; older ones are stale on any server anyway.
+constexpr std::int32_t kSpentStampMemory = 900;
+constexpr std::size_t kMaxSpentStamps = 1024;
+
+// Stamps of signed posts this process has sent that a server may have taken.
+// Process-wide: a game started again in the same process must keep clear of them.
+struct StampLedger {
+    std::mutex mutex;
+    std::set<std::int32_t> spent;
+};
+
+StampLedger& Ledger() {
+    static StampLedger ledger;
+    return ledger;
+}
+
+// The stamp `text` goes out with, when it is a signed body, now spent; stamps
+// and signs it afresh when an earlier post may have spent its own.
+std::optional<std::int32_t> TakeStamp(std::string& text) {
+    std::optional<engine::Json> json = engine::parse_json(text);
+    if (!json || !json->is_object() || !json->contains("_hs"))
+        return std::nullopt;
+    const auto st = json->find("_st");
+    if (st == json->end() || !st->is_number_integer())
+        return std::nullopt;
+    const std::int32_t now = DateTimeTool::GetNowSeconds();
+    StampLedger& ledger = Ledger();
+    std::lock_guard lock(ledger.mutex);
+    std::erase_if(ledger.spent, [now](std::int32_t spent) {
+        return spent < now - kSpentStampMemory || spent > now + kSpentStampMemory;
+    });
+    while (ledger.spent.size() > kMaxSpentStamps)
+        ledger.spent.erase(ledger.spent.begin());
+    std::int32_t stamp = st->get<std::int32_t>();
+    if (ledger.spent.insert(stamp).second)
+        return stamp;
+    stamp = now;
+    while (!ledger.spent.insert(stamp).second)
+        ++stamp;
+    (*json)["_st"] = stamp;
+    (*json)["_hs"] = RemoteAssetsListSignatureUtil::Sign(
+        engine::json_get<std::string>(*json, "_ak", ""), stamp,
+        engine::json_get<std::string>(*json, "_pn", ""), GameConfig::Get().sign_secret);
+    text = engine::dump_json(*json);
+    return stamp;
+}
+
+void ReturnStamp(std::int32_t stamp) {
+    StampLedger& ledger = Ledger();
+    std::lock_guard lock(ledger.mutex);
+    ledger.spent.erase(stamp);
 }
 
 engine::WebRequestOptions JsonPost() {
@@ -51,6 +105,12 @@ void HttpTool::ResetInstance() {
     InstanceHandle().reset();
 }
 
+void HttpTool::ResetSpentStamps() {
+    StampLedger& ledger = Ledger();
+    std::lock_guard lock(ledger.mutex);
+    ledger.spent.clear();
+}
+
 void HttpTool::Start(engine::Routine routine) {
     ++pending_;
     object().start_routine(std::move(routine));
@@ -58,15 +118,22 @@ void HttpTool::Start(engine::Routine routine) {
 
 void HttpTool::Post(const std::string& url, const std::string& parameters, HttpAction success,
                     HttpAction fail) {
+    Send(url, parameters, std::move(success), std::move(fail), std::nullopt);
+}
+
+void HttpTool::Send(const std::string& url, const std::string& body, HttpAction success,
+                    HttpAction fail, std::optional<std::int32_t> stamp) {
     HttpTool& tool = Instance();
     if (url.empty()) {
         // No game server configured: the game is offline, quietly.
-        tool.Start(FailNextFrame(&tool, std::move(fail), parameters));
+        if (stamp)
+            ReturnStamp(*stamp);
+        tool.Start(FailNextFrame(&tool, std::move(fail), body));
         return;
     }
-    engine::WebRequestHandle request = tool.web().post(url, parameters, JsonPost());
+    engine::WebRequestHandle request = tool.web().post(url, body, JsonPost());
     tool.Start(
-        PostRoutine(&tool, std::move(request), parameters, std::move(success), std::move(fail)));
+        PostRoutine(&tool, std::move(request), body, std::move(success), std::move(fail), stamp));
 }
 
 void HttpTool::PostWithEncrypt(const std::string& url, const std::string& parameters,
@@ -82,7 +149,9 @@ void HttpTool::PostWithEncrypt(const std::string& url, const std::string& parame
         tool.Start(FailNextFrame(&tool, std::move(fail), std::string()));
         return;
     }
-    Post(url, PostParamEncryption::Encrypt(parameters, key), std::move(success), std::move(fail));
+    std::string text = parameters;
+    const std::optional<std::int32_t> stamp = TakeStamp(text);
+    Send(url, PostParamEncryption::Encrypt(text, key), std::move(success), std::move(fail), stamp);
 }
 
 void HttpTool::Get(const std::string& url, HttpAction success, HttpAction fail) {
@@ -96,9 +165,13 @@ void HttpTool::Get(const std::string& url, HttpAction success, HttpAction fail) 
 }
 
 engine::Routine HttpTool::PostRoutine(HttpTool* tool, engine::WebRequestHandle request,
-                                      std::string sent, HttpAction success, HttpAction fail) {
+                                      std::string sent, HttpAction success, HttpAction fail,
+                                      std::optional<std::int32_t> stamp) {
     co_await engine::wait_until([&request] { return request->is_done(); });
     --tool->pending_;
+    const long code = request->response_code();
+    if (stamp && code >= 400 && code < 500)
+        ReturnStamp(*stamp);
     if (request->succeeded()) {
         if (success)
             success(request->response_code(), request->body());

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,10 @@ public:
     // The tool on its persistent object, made on first use in the current engine.
     static HttpTool& Instance();
     // Destroys the tool's object; its requests end without reporting (tests).
+    // The stamps its posts spent stay spent: the next game of the process needs them.
     static void ResetInstance();
+    // Forgets every spent stamp (tests, before they talk to a new server).
+    static void ResetSpentStamps();
 
     // Posts `parameters` unchanged ("Content-Type: application/json"; no body when
     // empty). Either action may be empty. An empty url (no server configured) fails
@@ -39,6 +43,11 @@ public:
                      HttpAction fail);
     // As Post, after replacing a non-empty body by PostParamEncryption::Encrypt of it.
     // Without a post key nothing is sent in the clear: fail gets (0, "") next frame.
+    // The server takes each signature once, and SignParams gives one per second,
+    // so a signed body whose stamp an earlier post of this process may have spent
+    // (a retry, a second post in the same second, a game started again) is stamped
+    // and signed afresh first; fail then gets the body as it was sent. A stamp
+    // answered with a 4xx was refused, not spent, and may be sent again.
     static void PostWithEncrypt(const std::string& url, const std::string& parameters,
                                 HttpAction success, HttpAction fail);
     // success(code, body), or fail(0, "").
@@ -55,8 +64,12 @@ public:
     int PendingCount() const { return pending_; }
 
 private:
+    static void Send(const std::string& url, const std::string& body, HttpAction success,
+                     HttpAction fail, std::optional<std::int32_t> stamp);
     static engine::Routine PostRoutine(HttpTool* tool, engine::WebRequestHandle request,
-                                       std::string sent, HttpAction success, HttpAction fail);
+                                       std::string sent, HttpAction success, HttpAction fail,
+                                       std::optional<std::int32_t> stamp);
+
     static engine::Routine GetRoutine(HttpTool* tool, engine::WebRequestHandle request,
                                       HttpAction success, HttpAction fail);
     static engine::Routine FailNextFrame(HttpTool* tool, HttpAction fail, std::string sent);

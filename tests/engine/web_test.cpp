@@ -16,6 +16,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -364,6 +365,227 @@ TEST_F(Web, ClientShutdownEndsTransfersAndRemovesPartFiles) {
     EXPECT_EQ(calls, 0);  // whoever asked may be gone already
     EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
     EXPECT_EQ(read_file(target), "the good copy");
+}
+
+// Answers as a hostile game server might. Every stream stops by itself after
+// 256 MiB or 10 s, or as soon as the client hangs up.
+class HostileServer {
+public:
+    HostileServer() {
+        auto& routes = server_.server();
+        routes.Get("/declares-4gb", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(4000000000u, "application/octet-stream", endless());
+        });
+        routes.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            auto stream = endless();
+            res.set_chunked_content_provider(
+                "application/octet-stream",
+                [stream](std::size_t offset, httplib::DataSink& sink) mutable {
+                    if (!stream(offset, 0, sink))
+                        sink.done();
+                    return true;
+                });
+        });
+        // One byte every `gap` for up to 30 bytes.
+        const auto trickle = [](const httplib::Request& req, httplib::Response& res) {
+            const auto gap = std::chrono::milliseconds(std::stoi(req.get_param_value("gap_ms")));
+            res.set_content_provider(30, "application/json",
+                                     [gap](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(gap);
+                                         return sink.write("x", 1);
+                                     });
+        };
+        routes.Get("/trickle", trickle);
+        routes.Post("/trickle", trickle);
+        server_.start();
+    }
+
+    std::string url(std::string_view path) const { return server_.url(path); }
+    httplib::Server& routes() { return server_.server(); }
+
+private:
+    static httplib::ContentProvider endless() {
+        const auto until = Clock::now() + 10s;
+        return [until, chunk = std::string(64 * 1024, 'z')](std::size_t offset, std::size_t,
+                                                            httplib::DataSink& sink) {
+            if (offset >= (std::size_t{256} << 20) || Clock::now() > until)
+                return false;
+            return sink.write(chunk.data(), chunk.size());
+        };
+    }
+
+    testing_support::LoopbackServer server_;
+};
+
+TEST_F(Web, AnswersPastTheirLimitEndWithAClearError) {
+    HostileServer hostile;
+    enum class Kind { Get, Download };
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::string url;
+        std::int64_t memory_limit;
+        std::int64_t file_limit;
+        WebResult result;
+    };
+    const std::int64_t mib = 1 << 20;
+    const Case cases[] = {
+        {"declared 4 GB, default limit", Kind::Get, hostile.url("/declares-4gb"),
+         engine::kDefaultMemoryLimit, engine::kDefaultFileLimit, WebResult::NetworkError},
+        {"declared 4 GB to a file", Kind::Download, hostile.url("/declares-4gb"),
+         engine::kDefaultMemoryLimit, engine::kDefaultFileLimit, WebResult::NetworkError},
+        {"endless stream in memory", Kind::Get, hostile.url("/endless"), mib,
+         engine::kDefaultFileLimit, WebResult::NetworkError},
+        {"endless stream to a file", Kind::Download, hostile.url("/endless"),
+         engine::kDefaultMemoryLimit, mib, WebResult::NetworkError},
+        {"exactly at the limit", Kind::Get, server_.url("/blob"), std::int64_t(blob_.size()),
+         engine::kDefaultFileLimit, WebResult::Success},
+        {"a file is not held to the memory limit", Kind::Download, server_.url("/blob"), 1024,
+         engine::kDefaultFileLimit, WebResult::Success},
+    };
+    const auto target = dir_ / "bundle.bin";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(target, "the good copy");
+        engine::WebRequestOptions options;
+        options.memory_limit = c.memory_limit;
+        options.file_limit = c.file_limit;
+        auto request = c.kind == Kind::Get ? client_.get(c.url, std::move(options))
+                                           : client_.download(c.url, target, std::move(options));
+        ASSERT_TRUE(finish(request, 8s));
+        EXPECT_EQ(request->result(), c.result) << request->error();
+        const std::int64_t limit = c.kind == Kind::Get ? c.memory_limit : c.file_limit;
+        EXPECT_LE(request->downloaded_bytes(), limit);
+        EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
+        if (c.result == WebResult::Success) {
+            EXPECT_EQ(c.kind == Kind::Get ? request->body() : read_file(target), blob_);
+            continue;
+        }
+        EXPECT_NE(request->error().find("too large"), std::string::npos) << request->error();
+        EXPECT_TRUE(request->body().empty());
+        EXPECT_TRUE(read_file(target) == "the good copy");  // no dump of a huge file
+    }
+}
+
+TEST_F(Web, ADeclaredLengthPastTheLimitIsRefusedBeforeTheBody) {
+    HostileServer hostile;
+    const auto started = Clock::now();
+    auto request = client_.get(hostile.url("/declares-4gb"));
+    ASSERT_TRUE(finish(request));
+    EXPECT_EQ(request->downloaded_bytes(), 0);
+    EXPECT_NE(request->error().find("declares 4000000000"), std::string::npos) << request->error();
+    EXPECT_LT(Clock::now() - started, 2s);
+}
+
+TEST_F(Web, ATrickledAnswerEndsAtTheOverallDeadline) {
+    HostileServer hostile;
+    struct Case {
+        const char* name;
+        bool post;
+        std::chrono::seconds total;  // 0: the default of the kind
+        int gap_ms;
+        std::chrono::seconds deadline;
+    };
+    // Without an overall deadline the stall check never fires on these: bytes keep coming.
+    const Case cases[] = {
+        {"get, 2 s", false, 2s, 300, 2s},
+        {"post, the default", true, 0s, 900, engine::kPostTotalTimeout},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::WebRequestOptions options;
+        options.timeouts.total = c.total;
+        const std::string url = hostile.url("/trickle?gap_ms=" + std::to_string(c.gap_ms));
+        const auto started = Clock::now();
+        auto request = c.post ? client_.post(url, "{}", std::move(options))
+                              : client_.get(url, std::move(options));
+        ASSERT_TRUE(finish(request, c.deadline + 10s));
+        const auto took = Clock::now() - started;
+        EXPECT_EQ(request->result(), WebResult::NetworkError) << request->error();
+        EXPECT_NE(request->error().find("imed out"), std::string::npos) << request->error();
+        EXPECT_GT(request->downloaded_bytes(), 0);
+        EXPECT_GE(took, c.deadline - 100ms);
+        EXPECT_LT(took, c.deadline + 2s);
+    }
+}
+
+TEST_F(Web, RedirectsStayWithinTheirOrigin) {
+    int elsewhere_requests = 0;
+    std::mutex mutex;
+    testing_support::LoopbackServer elsewhere;
+    const auto count = [&](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        ++elsewhere_requests;
+        res.set_content("taken", "text/plain");
+    };
+    elsewhere.server().Get("/report", count);
+    elsewhere.server().Post("/report", count);
+    elsewhere.start();
+
+    // The locations are made per request: the ports are known once both listen.
+    testing_support::LoopbackServer origin;
+    const auto redirect = [&](const char* path, int code, auto location) {
+        const auto answer = [code, location](const httplib::Request&, httplib::Response& res) {
+            res.status = code;
+            res.set_header("Location", location());
+        };
+        origin.server().Get(path, answer);
+        origin.server().Post(path, answer);
+    };
+    const auto elsewhere_port = [&] { return std::to_string(elsewhere.port()); };
+    origin.server().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("hello world", "text/plain");
+    });
+    redirect("/to-hello", 302, [] { return std::string("/hello"); });
+    redirect("/to-elsewhere", 307, [&] { return elsewhere.url("/report"); });
+    redirect("/to-elsewhere-no-scheme", 301,
+             [&] { return "//127.0.0.1:" + elsewhere_port() + "/report"; });
+    redirect("/to-https", 308,
+             [&] { return "https://127.0.0.1:" + std::to_string(origin.port()) + "/hello"; });
+    redirect("/hop", 302, [] { return std::string("/to-elsewhere"); });
+    origin.start();
+
+    enum class Kind { Get, Download, Post };
+    struct Case {
+        const char* path;
+        Kind kind;
+        WebResult result;
+        long code;
+    };
+    const Case cases[] = {
+        {"/to-hello", Kind::Get, WebResult::Success, 200},
+        {"/to-hello", Kind::Download, WebResult::Success, 200},
+        {"/to-elsewhere", Kind::Get, WebResult::NetworkError, 0},
+        {"/to-elsewhere", Kind::Download, WebResult::NetworkError, 0},
+        {"/to-elsewhere-no-scheme", Kind::Get, WebResult::NetworkError, 0},
+        {"/to-https", Kind::Get, WebResult::NetworkError, 0},
+        {"/hop", Kind::Get, WebResult::NetworkError, 0},
+        // A post follows nothing, not even its own origin.
+        {"/to-elsewhere", Kind::Post, WebResult::HttpError, 307},
+        {"/to-hello", Kind::Post, WebResult::HttpError, 302},
+    };
+    const auto target = dir_ / "bundle.bin";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " kind " + std::to_string(int(c.kind)));
+        write_file(target, "the good copy");
+        const std::string url = origin.url(c.path);
+        auto request = c.kind == Kind::Get        ? client_.get(url)
+                       : c.kind == Kind::Download ? client_.download(url, target)
+                                                  : client_.post(url, "signed body");
+        ASSERT_TRUE(finish(request));
+        EXPECT_EQ(request->result(), c.result) << request->error();
+        EXPECT_EQ(request->response_code(), c.code);
+        if (c.result == WebResult::NetworkError) {
+            EXPECT_NE(request->error().find("another origin"), std::string::npos)
+                << request->error();
+        }
+        if (c.kind == Kind::Download) {
+            EXPECT_EQ(read_file(target),
+                      c.result == WebResult::Success ? "hello world" : "the good copy");
+        }
+    }
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(elsewhere_requests, 0);
 }
 
 // A fake interface list for the reachability rules.

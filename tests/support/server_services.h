@@ -11,6 +11,7 @@
 #include "framework/date_time_tool.h"
 #include "framework/device_param.h"
 #include "framework/game_config.h"
+#include "framework/http_post.h"
 #include "framework/internet_reachability.h"
 #include "framework/mgr_adid.h"
 #include "framework/native_plugin.h"
@@ -38,6 +39,7 @@ inline void ResetServerServices() {
     game::TextEncryptUtil::ResetResourceReader();
     game::PrivacyFlag::Reset();
     game::SaveTool::Detach();
+    game::HttpTool::ResetSpentStamps();
 }
 
 // A device clock the test sets by hand, in a zone `offset` east of UTC (with

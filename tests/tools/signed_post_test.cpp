@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -158,6 +159,40 @@ TEST_F(SignedPostTest, ServerFaultsReachTheFailCallback) {
         EXPECT_EQ(outcome.fail->first, c.code);
         EXPECT_FALSE(outcome.success);
     }
+}
+
+// The server takes each signature once; a retry of the same signed text, or a
+// second post in the same second, must still get through.
+TEST_F(SignedPostTest, AResentSignedBodyIsSignedAfresh) {
+    engine::Json body = {{"QT", "hello"}};
+    RemoteAssetsListSignatureUtil::SignParams(body);
+    const std::string text = engine::dump_json(body);
+    const std::string url = game::ServerEndpoints::GameServerUrl(game::ServerEndpoints::Feedback);
+
+    tools::Fault fault;
+    fault.kind = tools::FaultKind::Status;
+    fault.status = 500;
+    server_.SetFault(tools::kFeedbackPath, fault);
+    const Outcome failed = PostText(url, text);  // taken, then answered with an error
+    ASSERT_TRUE(failed.fail);
+    EXPECT_EQ(failed.fail->first, 500);
+    server_.ClearFaults();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Outcome retry = PostText(url, text);
+        EXPECT_TRUE(retry.success) << attempt;
+    }
+
+    const auto received = server_.ReceivedAt(tools::kFeedbackPath);
+    ASSERT_EQ(received.size(), 3u);
+    std::set<std::int64_t> stamps;
+    for (const auto& post : received) {
+        EXPECT_TRUE(post.accepted) << post.verdict;
+        ASSERT_TRUE(post.body);
+        EXPECT_EQ(post.body->at("QT"), "hello");
+        stamps.insert(post.body->at("_st").get<std::int64_t>());
+    }
+    EXPECT_EQ(stamps.size(), 3u);
+    EXPECT_EQ(*stamps.begin(), body.at("_st").get<std::int64_t>());
 }
 
 TEST_F(SignedPostTest, AStalledAnswerWaitsUntilReleased) {

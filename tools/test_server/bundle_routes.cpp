@@ -223,7 +223,7 @@ BundleTestServer::BundleTestServer(GameServerKeys keys)
           return checker_.CheckSignedPost(path, body);
       })),
       server_(std::make_unique<httplib::Server>()) {
-    server_->set_keep_alive_timeout(1);
+    LimitServer(*server_);
     host_->Attach(*server_);
 }
 

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/base64.h"
 #include "engine/bytes.h"
@@ -12,6 +13,8 @@ namespace tools {
 namespace {
 
 constexpr std::string_view kSignedPaths[] = {kCrashNotePath, kFeedbackPath};
+// Enough that the slow peers a test makes cannot take every one.
+constexpr size_t kServerWorkers = 64;
 
 bool SameText(std::string_view a, std::string_view b) {
     // Every byte compared, so the time taken does not tell how much matched.
@@ -36,12 +39,40 @@ std::string Answer(int code, std::string_view message) {
 
 }  // namespace
 
+void LimitServer(httplib::Server& server) {
+    // Short keep-alive waits so a stop never lingers on an idle connection.
+    server.set_keep_alive_timeout(1);
+    // The limit alone reads a too long body to its end before answering, and
+    // bodies without a length (chunked, or until the peer closes) escape it. Every
+    // peer declares its length, so the head decides, before any body is read.
+    server.set_payload_max_length(kMaxRequestBody);
+    server.set_pre_routing_handler([](const httplib::Request& request,
+                                      httplib::Response& response) {
+        const bool sends_body =
+            request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
+        const std::string length = request.get_header_value("Content-Length");
+        if (request.has_header("Transfer-Encoding") || (sends_body && length.empty()))
+            response.status = 411;
+        else if (!length.empty() && std::strtoull(length.c_str(), nullptr, 10) > kMaxRequestBody)
+            response.status = 413;
+        else
+            return httplib::Server::HandlerResponse::Unhandled;
+        response.set_header("Connection", "close");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    // A peer that sends less than a line every two seconds loses its connection.
+    server.set_read_timeout(2, 0);
+    server.set_write_timeout(5, 0);
+    // Each connection holds a worker while it sends its request; the default pool
+    // is as small as the core count, which a handful of slow peers fill.
+    server.new_task_queue = [] { return new httplib::ThreadPool(kServerWorkers); };
+}
+
 GameTestServer::GameTestServer(GameServerKeys keys)
     : keys_(std::move(keys)),
       server_(std::make_unique<httplib::Server>()),
       clock_([] { return std::chrono::system_clock::now(); }) {
-    // Short keep-alive waits so Stop() never lingers on an idle connection.
-    server_->set_keep_alive_timeout(1);
+    LimitServer(*server_);
     Route();
 }
 
@@ -175,12 +206,20 @@ std::int64_t GameTestServer::SecondsSinceGameEpoch() const {
     return duration_cast<seconds>(clock() - epoch).count();
 }
 
-ReceivedPost GameTestServer::CheckSignedPost(std::string_view path,
-                                             std::string_view raw_body) const {
+bool GameTestServer::Spend(const std::string& hs, std::int64_t st, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(spent_, [&](const auto& entry) {
+        return std::llabs(now - entry.second) > window_.count();
+    });
+    return spent_.emplace(hs, st).second;
+}
+
+ReceivedPost GameTestServer::CheckSignedPost(std::string_view path, std::string_view raw_body) {
     ReceivedPost post;
     post.path = std::string(path);
-    post.raw_body = std::string(raw_body);
     const auto refuse = [&](int status, std::string why) {
+        post.raw_body = std::string(raw_body.substr(0, kRefusedBodyKept));
+        post.body.reset();
         post.status = status;
         post.verdict = std::move(why);
         return post;
@@ -213,7 +252,8 @@ ReceivedPost GameTestServer::CheckSignedPost(std::string_view path,
         std::lock_guard lock(mutex_);
         window = window_;
     }
-    if (std::llabs(SecondsSinceGameEpoch() - st) > window.count())
+    const std::int64_t now = SecondsSinceGameEpoch();
+    if (std::llabs(now - st) > window.count())
         return refuse(403, "stale time stamp");
     if (!SameText(hs, Signature(keys_, st)))
         return refuse(403, "wrong signature");
@@ -223,6 +263,9 @@ ReceivedPost GameTestServer::CheckSignedPost(std::string_view path,
     const auto device = engine::parse_json(dvsp->get<std::string>());
     if (!device || !device->is_object())
         return refuse(403, "device parameters are not a JSON object");
+    if (!Spend(hs, st, now))
+        return refuse(403, "signature already used");
+    post.raw_body = std::string(raw_body);
     post.accepted = true;
     post.status = 200;
     post.verdict = "ok";

@@ -5,6 +5,11 @@
 // recorded; the network-time post is answered with the server's Unix time. Any
 // path's answer can be switched to a fault.
 //
+// Each signature is taken once: a signed post whose "_hs" was accepted before,
+// within the time-stamp window, is refused, at whatever path and with whatever
+// body (the signature covers the time stamp only, so a changed body under a spent
+// signature is a replay too).
+//
 // Serves on its own threads on a loopback port; every method may be called from
 // the test's thread while it runs.
 
@@ -59,12 +64,23 @@ struct Fault {
 // How "/games/bef" writes its "time" member.
 enum class TimeFormat { Number, DigitText };
 
+// The largest request body the stand-in servers read; the game's posts are a few
+// kilobytes. A longer body is answered 413 without being kept.
+inline constexpr std::size_t kMaxRequestBody = std::size_t{1} << 20;
+// Of a refused post's raw body only this much is kept, so refusals cannot pile up.
+inline constexpr std::size_t kRefusedBodyKept = 4096;
+
+// Limits every stand-in server applies, against peers that send without end or
+// trickle: the body limit, short read and write timeouts, and enough workers that
+// a few slow connections leave room for real clients.
+void LimitServer(httplib::Server& server);
+
 // One request as the server saw it.
 struct ReceivedPost {
     std::string path;
     std::string content_type;
-    std::string raw_body;
-    // The deciphered JSON of a signed post, when the body could be deciphered.
+    std::string raw_body;  // a refused one's cut to kRefusedBodyKept
+    // The deciphered JSON of an accepted signed post.
     std::optional<engine::Json> body;
     bool accepted = false;
     // "ok", or why the post was refused.
@@ -111,8 +127,9 @@ public:
     // Waits until `count` requests have arrived in all; false after `limit`.
     bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
 
-    // The checks of a signed post, on its raw body; the verdict and the JSON.
-    ReceivedPost CheckSignedPost(std::string_view path, std::string_view raw_body) const;
+    // The checks of a signed post, on its raw body; the verdict and the JSON. An
+    // accepted post spends its signature.
+    ReceivedPost CheckSignedPost(std::string_view path, std::string_view raw_body);
 
 private:
     void Route();
@@ -121,6 +138,9 @@ private:
     std::uint64_t Record(ReceivedPost post);
     std::optional<Fault> FaultFor(std::string_view path) const;
     std::int64_t SecondsSinceGameEpoch() const;
+    // False when `hs` was spent within the window; otherwise spends it. Forgets
+    // signatures whose stamps have left the window.
+    bool Spend(const std::string& hs, std::int64_t st, std::int64_t now);
 
     GameServerKeys keys_;
     std::unique_ptr<httplib::Server> server_;
@@ -134,6 +154,9 @@ private:
     TimeFormat time_format_ = TimeFormat::Number;
     std::map<std::string, Fault, std::less<>> faults_;
     std::vector<ReceivedPost> received_;
+    // Spent signatures and their stamps. Only valid signatures enter and each names
+    // one second, so at most two windows' worth of entries are ever held.
+    std::map<std::string, std::int64_t, std::less<>> spent_;
     std::uint64_t stall_generation_ = 0;
     bool stopping_ = false;
 };
