@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "bundles/address_local.h"
+#include "engine/engine.h"
 #include "engine/input.h"
 #include "framework/event_bus.h"
 #include "framework/save_tool.h"
@@ -17,6 +19,7 @@
 #include "puzzle/model_hooks.h"
 #include "puzzle/water_ani_const.h"
 #include "puzzle/water_game_module.h"
+#include "ui/start_failure.h"
 #include "ui/ui_manager.h"
 
 namespace app {
@@ -66,6 +69,17 @@ void SaveRunningGame() {
     game::SaveTool::Save();
 }
 
+// A page shown without its view has nothing to play on: the package is damaged.
+void CheckPageShown() {
+    const game::PageCorePlay* page = game::CurrentCorePlayPage();
+    if (page && page->Content())
+        return;
+    game::StartFailure::Show(engine::Engine::current().scene(),
+                             "the core-play page (bundle " +
+                                 game::AddressLocal::PageCorePlay.bundleId +
+                                 ") is missing or damaged");
+}
+
 // The level is shown on the core-play page: at once when it is the current page, else
 // when the page opens.
 void OpenOnPage(game::WaterGame& level, bool withOpenAnimation) {
@@ -74,7 +88,7 @@ void OpenOnPage(game::WaterGame& level, bool withOpenAnimation) {
         return;
     }
     game::UIManager::ShowPage<game::PageCorePlay>(
-        [&level](game::PageCorePlay& page) { page.SetGame(level); });
+        [&level](game::PageCorePlay& page) { page.SetGame(level); }, CheckPageShown);
 }
 
 // Until the progress module lands, a won main level moves the stored level on; it runs
@@ -89,6 +103,7 @@ void AdvanceOnWin(game::WaterGame& won) {
 
 void StartPlay() {
     ResetPlayState();
+    game::StartFailure::Reset();
     game::ModelHooks::SetUserProgress(std::make_unique<StoredMainLevel>());
     // The colour module registers the water colours as it comes up.
     game::ModuleRegistry::InitModules();
