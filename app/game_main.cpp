@@ -36,6 +36,7 @@
 #include "framework/ui_fade_manager.h"
 #include "play/play_components.h"
 #include "ui/post_blur_manager.h"
+#include "ui/start_failure.h"
 #include "ui/start_scene.h"
 #include "ui/toast.h"
 #include "ui/ui_components.h"
@@ -242,7 +243,8 @@ int run_game(int argc, const char* const* argv) {
     // Closed before the frame count: the frame shown last is drawn once more for the shot.
     if (shoot && last.empty())
         last = game->capture_frame();
-    int code = 0;
+    // The failure screen was shown and its reason logged; the run still failed.
+    int code = game::StartFailure::Shown() ? kExitCannotStart : 0;
     if (shoot && (last.empty() || !last.save_png(options.screenshot))) {
         engine::log_error("game: cannot write the screenshot " + options.screenshot);
         code = 1;

@@ -75,7 +75,10 @@ private:
     int frames_drawn_ = 0;
 };
 
-// Runs the game; the process exit code.
+// The exit code of a run whose package could not start the game.
+inline constexpr int kExitCannotStart = 3;
+
+// Runs the game; the process exit code (1 no window or no screenshot, 2 bad options).
 int run_game(int argc, const char* const* argv);
 
 }  // namespace app

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "bundles/address_local.h"
+#include "engine/engine.h"
 #include "engine/input.h"
 #include "framework/debug_tool.h"
 #include "framework/event_bus.h"
@@ -18,6 +20,7 @@
 #include "puzzle/model_hooks.h"
 #include "puzzle/water_ani_const.h"
 #include "puzzle/water_game_module.h"
+#include "ui/start_failure.h"
 #include "ui/ui_manager.h"
 
 namespace app {
@@ -86,6 +89,17 @@ public:
     void Flush() override { SaveRunningGame(); }
 };
 
+// A page shown without its view has nothing to play on: the package is damaged.
+void CheckPageShown() {
+    const game::PageCorePlay* page = game::CurrentCorePlayPage();
+    if (page && page->Content())
+        return;
+    game::StartFailure::Show(engine::Engine::current().scene(),
+                             "the core-play page (bundle " +
+                                 game::AddressLocal::PageCorePlay.bundleId +
+                                 ") is missing or damaged");
+}
+
 // The level is shown on the core-play page: at once when it is the current page, else
 // when the page opens.
 void OpenOnPage(game::WaterGame& level, bool withOpenAnimation) {
@@ -94,7 +108,7 @@ void OpenOnPage(game::WaterGame& level, bool withOpenAnimation) {
         return;
     }
     game::UIManager::ShowPage<game::PageCorePlay>(
-        [&level](game::PageCorePlay& page) { page.SetGame(level); });
+        [&level](game::PageCorePlay& page) { page.SetGame(level); }, CheckPageShown);
 }
 
 // Until the progress module lands, a won main level moves the stored level on; it runs
@@ -112,6 +126,7 @@ void AdvanceOnWin(game::WaterGame& won) {
 
 void StartPlay() {
     ResetPlayState();
+    game::StartFailure::Reset();
     game::ModelHooks::SetUserProgress(std::make_unique<StoredMainLevel>());
     game::ModelHooks::SetSettingsFlush(std::make_unique<FlushAfterWin>());
     // The colour module registers the water colours as it comes up.

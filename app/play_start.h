@@ -8,6 +8,7 @@ namespace app {
 // The stored-settings key of the current main level.
 inline constexpr const char* kMainLevelKey = "play_main_level";
 
+// A core-play page that shows without its view puts up the start failure screen.
 void StartPlay();
 // Saves the running level and drops the modules (before the UI and the engine go).
 void StopPlay();

@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <unordered_set>
+#include <utility>
 
 #include "bundles/android_asset_load_util.h"
 #include "bundles/bundle_id.h"
@@ -33,10 +35,48 @@ QBundleLoader::QBundleLoader(AssetBunldeType type, std::string bundleId, std::st
       dependencies_(std::move(dependencies)) {}
 
 QBundleLoader::~QBundleLoader() {
-    if (holdsDependencies_) {
-        for (auto& dependency : dependencies_)
-            --dependency->referencesCount_;
+    // A loader owns its dependencies: freeing a long chain through nested destructors
+    // would overflow the stack, so the last owner of each takes its list over first.
+    ForgetDependencies();
+    std::vector<std::shared_ptr<QBundleLoader>> pending = std::move(dependencies_);
+    while (!pending.empty()) {
+        std::shared_ptr<QBundleLoader> last = std::move(pending.back());
+        pending.pop_back();
+        if (last.use_count() != 1)
+            continue;
+        last->ForgetDependencies();
+        for (auto& dependency : last->dependencies_)
+            pending.push_back(std::move(dependency));
+        last->dependencies_.clear();
     }
+}
+
+void QBundleLoader::ForgetDependencies() {
+    if (!holdsDependencies_)
+        return;
+    holdsDependencies_ = false;
+    for (auto& dependency : dependencies_)
+        --dependency->referencesCount_;
+}
+
+std::vector<QBundleLoader*> QBundleLoader::LoadOrder(bool (*needed)(const QBundleLoader&)) {
+    // Depth first on a stack of its own, each loader once: the dependency graph may be
+    // far deeper than the call stack, and shared dependencies must not load twice.
+    std::vector<QBundleLoader*> order;
+    std::unordered_set<const QBundleLoader*> seen{this};
+    std::vector<std::pair<QBundleLoader*, std::size_t>> path{{this, 0}};
+    while (!path.empty()) {
+        auto& [loader, next] = path.back();
+        if (next < loader->dependencies_.size()) {
+            QBundleLoader* dependency = loader->dependencies_[next++].get();
+            if (needed(*dependency) && seen.insert(dependency).second)
+                path.emplace_back(dependency, 0);
+            continue;
+        }
+        order.push_back(loader);
+        path.pop_back();
+    }
+    return order;
 }
 
 BundleAsset QBundleLoader::LoadAsset(const std::string& assetName, BundleAssetType type) {
@@ -116,9 +156,12 @@ std::unique_ptr<engine::Bundle> QBundleLoader::LoadFromFile() {
 void QBundleLoader::LoadBundleSync() {
     if (bundle_)
         return;
+    for (QBundleLoader* loader : LoadOrder([](const QBundleLoader& l) { return !l.bundle_; }))
+        loader->LoadOwnBundleSync();
+}
+
+void QBundleLoader::LoadOwnBundleSync() {
     HoldDependencies();
-    for (auto& dependency : dependencies_)
-        dependency->LoadBundleSync();
     if (abLoading_) {
         // Finishes the asynchronous load on the spot instead of opening the file twice.
         if (createRequest_) {
@@ -142,14 +185,16 @@ void QBundleLoader::LoadBundleSync() {
 void QBundleLoader::LoadBundleAsync() {
     if (bundle_ || abLoading_)
         return;
-    abLoading_ = true;
-    HoldDependencies();
-    StartRoutine(LoadBundleAsyncCor(shared_from_this()));
+    // Dependencies start first; each load waits for its own direct ones.
+    for (QBundleLoader* loader :
+         LoadOrder([](const QBundleLoader& l) { return !l.bundle_ && !l.abLoading_; })) {
+        loader->abLoading_ = true;
+        loader->HoldDependencies();
+        loader->StartRoutine(LoadBundleAsyncCor(loader->shared_from_this()));
+    }
 }
 
 engine::Routine QBundleLoader::LoadBundleAsyncCor(std::shared_ptr<QBundleLoader> self) {
-    for (auto& dependency : self->dependencies_)
-        dependency->LoadBundleAsync();
     for (int attempt = 0; attempt < kFileTries && !self->bundle_; ++attempt)
         co_await LoadFromPathCor(self);
     if (!self->bundle_) {
@@ -244,13 +289,17 @@ void QBundleLoader::TryDelete() {
 }
 
 void QBundleLoader::Unload(bool unloadAllLoadedObjects) {
-    if (bundle_) {
-        reloadPending_ = false;
-        bundle_->unload(unloadAllLoadedObjects);
-        bundle_.reset();
-        sprites_.clear();
-    }
+    UnloadOwn(unloadAllLoadedObjects);
     LetDependenciesGo(unloadAllLoadedObjects);
+}
+
+void QBundleLoader::UnloadOwn(bool unloadAllLoadedObjects) {
+    if (!bundle_)
+        return;
+    reloadPending_ = false;
+    bundle_->unload(unloadAllLoadedObjects);
+    bundle_.reset();
+    sprites_.clear();
 }
 
 void QBundleLoader::HoldDependencies() {
@@ -262,13 +311,21 @@ void QBundleLoader::HoldDependencies() {
 }
 
 void QBundleLoader::LetDependenciesGo(bool unloadAllLoadedObjects) {
-    if (!holdsDependencies_)
-        return;
-    holdsDependencies_ = false;
-    for (auto& dependency : dependencies_) {
-        --dependency->referencesCount_;
-        if (dependency->CanRelease())
-            dependency->Unload(unloadAllLoadedObjects);
+    // A worklist, not recursion: a released dependency lets its own go in turn.
+    std::vector<QBundleLoader*> letGo{this};
+    while (!letGo.empty()) {
+        QBundleLoader* loader = letGo.back();
+        letGo.pop_back();
+        if (!loader->holdsDependencies_)
+            continue;
+        loader->holdsDependencies_ = false;
+        for (auto& dependency : loader->dependencies_) {
+            --dependency->referencesCount_;
+            if (dependency->CanRelease()) {
+                dependency->UnloadOwn(unloadAllLoadedObjects);
+                letGo.push_back(dependency.get());
+            }
+        }
     }
 }
 

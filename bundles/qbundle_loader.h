@@ -63,6 +63,10 @@ public:
 private:
     void CheckReload();
     void LoadBundleSync();
+    void LoadOwnBundleSync();
+    // This loader and its dependencies all the way down that `needed` picks, each after the
+    // ones it depends on (this loader last).
+    std::vector<QBundleLoader*> LoadOrder(bool (*needed)(const QBundleLoader&));
     void LoadBundleAsync();
     static engine::Routine LoadBundleAsyncCor(std::shared_ptr<QBundleLoader> self);
     static engine::Routine LoadFromPathCor(std::shared_ptr<QBundleLoader> self);
@@ -73,8 +77,11 @@ private:
     std::unique_ptr<engine::Bundle> LoadFromFile();
     void TryDelete();
     void Unload(bool unloadAllLoadedObjects);
+    void UnloadOwn(bool unloadAllLoadedObjects);
     void HoldDependencies();
     void LetDependenciesGo(bool unloadAllLoadedObjects);
+    // Stops counting in the dependencies, unloading none.
+    void ForgetDependencies();
     void StartRoutine(engine::Routine routine);
 
     AssetBunldeType type_;

@@ -1,5 +1,7 @@
 #include "bundles/res_manager.h"
 
+#include <set>
+
 #include "bundles/bundle_id.h"
 #include "bundles/download_manager.h"
 #include "bundles/qbundle_settings.h"
@@ -52,18 +54,60 @@ std::shared_ptr<QBundleLoader> LocalBundleRepository::GetOrCreateLoader(const st
     }
     if (!CheckId(bundleId))
         return nullptr;
-    creating.insert(bundleId);
-    auto dependencies = DependencyLoaders(bundleId);
-    creating.erase(bundleId);
-    auto loader = std::make_shared<QBundleLoader>(
-        AssetBunldeType::Local, bundleId, GetPackagePath(bundleId), std::move(dependencies));
+    auto loader = CreateLoaders(bundleId);
     loader->SetManualRelease(manualRelease);
-    loaders.emplace(bundleId, loader);
     return loader;
 }
 
-std::vector<std::shared_ptr<QBundleLoader>> LocalBundleRepository::DependencyLoaders(
-    const std::string& bundleId) {
+std::shared_ptr<QBundleLoader> LocalBundleRepository::CreateLoaders(const std::string& bundleId) {
+    // Depth first on a stack of its own: a package's manifest may chain any number of
+    // bundles, far more than the call stack holds.
+    struct Making {
+        std::string id;
+        std::vector<std::string> dependencyIds;
+        std::size_t next = 0;
+        std::vector<std::shared_ptr<QBundleLoader>> dependencies;
+    };
+    std::vector<Making> path;
+    // The ids on `path`: meeting one again is a dependency cycle.
+    std::set<std::string> onPath{bundleId};
+    path.push_back({bundleId, DependencyIds(bundleId)});
+    for (;;) {
+        Making& top = path.back();
+        if (top.next < top.dependencyIds.size()) {
+            const std::string dependencyId = top.dependencyIds[top.next++];
+            if (onPath.contains(dependencyId)) {
+                DebugTool::LogErrorFormat(DebugTag::QBundle,
+                                          "dependency cycle: {0} depends on {1}, which needs it",
+                                          top.id, dependencyId);
+                continue;
+            }
+            if (auto it = loaders.find(dependencyId); it != loaders.end()) {
+                // Dependencies are always released by hand.
+                it->second->SetManualRelease(true);
+                top.dependencies.push_back(it->second);
+                continue;
+            }
+            if (!CheckId(dependencyId))
+                continue;
+            onPath.insert(dependencyId);
+            // The push may move `top`: it is not used after it.
+            path.push_back({dependencyId, DependencyIds(dependencyId)});
+            continue;
+        }
+        auto loader = std::make_shared<QBundleLoader>(
+            AssetBunldeType::Local, top.id, GetPackagePath(top.id), std::move(top.dependencies));
+        loaders.emplace(top.id, loader);
+        onPath.erase(top.id);
+        path.pop_back();
+        if (path.empty())
+            return loader;
+        loader->SetManualRelease(true);
+        path.back().dependencies.push_back(std::move(loader));
+    }
+}
+
+std::vector<std::string> LocalBundleRepository::DependencyIds(const std::string& bundleId) {
     std::string& fileName = fileNameById[bundleId];
     if (fileName.empty()) {
         fileName = bundleId + "." + kBundleExtension;
@@ -71,7 +115,7 @@ std::vector<std::shared_ptr<QBundleLoader>> LocalBundleRepository::DependencyLoa
     }
     if (!dependencyManifest)
         LoadDependencyManifest();
-    std::vector<std::shared_ptr<QBundleLoader>> result;
+    std::vector<std::string> result;
     if (!dependencyManifest)
         return result;
     for (const std::string& dependencyFile : dependencyManifest->direct_dependencies(fileName)) {
@@ -81,14 +125,7 @@ std::vector<std::shared_ptr<QBundleLoader>> LocalBundleRepository::DependencyLoa
             dependencyId = dependencyFile.substr(0, dependencyFile.size() - suffixLength);
             fileNameById[dependencyId] = dependencyFile;
         }
-        if (creating.contains(dependencyId)) {
-            DebugTool::LogErrorFormat(DebugTag::QBundle,
-                                      "dependency cycle: {0} depends on {1}, which needs it",
-                                      bundleId, dependencyId);
-            continue;
-        }
-        if (auto loader = GetOrCreateLoader(dependencyId, true))
-            result.push_back(std::move(loader));
+        result.push_back(dependencyId);
     }
     return result;
 }

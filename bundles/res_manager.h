@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -28,7 +27,10 @@ public:
     static std::string GetPackagePath(const std::string& bundleId);
 
 private:
-    std::vector<std::shared_ptr<QBundleLoader>> DependencyLoaders(const std::string& bundleId);
+    // The loader of a bundle not seen yet, with those of its dependencies not seen yet.
+    std::shared_ptr<QBundleLoader> CreateLoaders(const std::string& bundleId);
+    // The ids of a bundle's direct dependencies, as the dependency manifest lists them.
+    std::vector<std::string> DependencyIds(const std::string& bundleId);
     void LoadDependencyManifest();
 
     std::map<std::string, std::shared_ptr<QBundleLoader>> loaders;
@@ -37,8 +39,6 @@ private:
     int suffixLength = 0;
     std::optional<engine::BundleDependencies> dependencyManifest;
     bool dependencyManifestTried = false;
-    // Ids whose loader is being made: meeting one again is a dependency cycle.
-    std::set<std::string> creating;
 };
 
 class RemoteBundleRepository {

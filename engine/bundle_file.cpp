@@ -351,7 +351,8 @@ bool BundleWriter::write_file(const std::filesystem::path& file, bool with_heade
 // --- BundleDependencies
 
 std::optional<BundleDependencies> BundleDependencies::parse(std::string_view text) {
-    auto json = parse_json(text);
+    // Sorted: a package may list many thousand bundles.
+    auto json = parse_sorted_json(text);
     if (!json || !json->is_object())
         return std::nullopt;
     auto bundles = json->find("bundles");
@@ -373,10 +374,11 @@ std::optional<BundleDependencies> BundleDependencies::parse(std::string_view tex
 }
 
 std::string BundleDependencies::to_text() const {
-    Json bundles = Json::object();
+    // The same text as an ordered object would give: the graph is sorted by name too.
+    SortedJson bundles = SortedJson::object();
     for (const auto& [bundle, list] : graph_)
         bundles[bundle] = list;
-    Json root = Json::object();
+    SortedJson root = SortedJson::object();
     root["bundles"] = std::move(bundles);
     return dump_json(root, 2);
 }

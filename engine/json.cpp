@@ -34,6 +34,16 @@ bool nested_too_deep(std::string_view text) {
     return false;
 }
 
+template <typename J>
+std::optional<J> parse_checked(std::string_view text) {
+    if (nested_too_deep(text))
+        return std::nullopt;
+    J value = J::parse(text.begin(), text.end(), nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 bool json_is_finite(const Json& value) {
@@ -55,15 +65,18 @@ std::vector<double> json_numbers(const Json& value) {
 }
 
 std::optional<Json> parse_json(std::string_view text) {
-    if (nested_too_deep(text))
-        return std::nullopt;
-    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
+    return parse_checked<Json>(text);
+}
+
+std::optional<SortedJson> parse_sorted_json(std::string_view text) {
+    return parse_checked<SortedJson>(text);
 }
 
 std::string dump_json(const Json& value, int indent) {
+    return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string dump_json(const SortedJson& value, int indent) {
     return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -17,14 +17,20 @@
 namespace engine {
 
 using Json = nlohmann::ordered_json;
+// Objects kept sorted by member name. The ordered type finds and adds a member by looking
+// at each one in turn, so an outside object of many thousand members takes seconds to
+// read; this one takes log time.
+using SortedJson = nlohmann::json;
 
 // Parses text; nullopt on any syntax error or on arrays and objects nested more
 // than 512 deep (never throws).
 std::optional<Json> parse_json(std::string_view text);
+std::optional<SortedJson> parse_sorted_json(std::string_view text);
 
 // Compact when indent < 0, otherwise pretty with that many spaces. Invalid UTF-8
 // is replaced rather than thrown on, so a bad string never loses a whole save.
 std::string dump_json(const Json& value, int indent = -1);
+std::string dump_json(const SortedJson& value, int indent = -1);
 
 // A number that is neither infinite nor NaN.
 bool json_is_finite(const Json& value);

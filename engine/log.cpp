@@ -33,6 +33,11 @@ std::string demangle(const char* name) {
     return status == 0 && out ? std::string(out.get()) : std::string(name);
 }
 
+std::string_view file_name(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace
 
 std::string_view log_kind_name(LogKind kind) {
@@ -61,7 +66,9 @@ std::string capture_stack_trace(int skip) {
         } else if (info.dli_fname) {
             const auto offset = reinterpret_cast<const char*>(frames[i]) -
                                 reinterpret_cast<const char*>(info.dli_fbase);
-            out += std::string(info.dli_fname) + " +" + std::to_string(offset) + "\n";
+            // The file's name alone: the stack is sent in error reports, and the folder
+            // the game was installed in (the user's name, often) is not ours to send.
+            out += std::string(file_name(info.dli_fname)) + " +" + std::to_string(offset) + "\n";
         }
     }
     return out;

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <fstream>
 #include <mutex>
-#include <sstream>
+#include <string>
 
 #include "engine/json.h"
 #include "framework/debug_tool.h"
@@ -87,9 +87,16 @@ bool GameConfig::ApplyFile(const std::filesystem::path& file, GameConfigValues& 
         Reject(file, "the file", "cannot be read");
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::optional<engine::Json> json = engine::parse_json(text.str());
+    // Read one byte past the bound, so a file that grows meanwhile (or a device that
+    // never ends) is refused as well; a huge file would hold up the first frame.
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+        Reject(file, "the file", "is larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB");
+        return false;
+    }
+    const std::optional<engine::Json> json = engine::parse_json(text);
     if (!json || !json->is_object()) {
         Reject(file, "the file", "is not a JSON object");
         return false;

@@ -5,6 +5,7 @@
 // folder may override any of them. Values are never logged; errors name the file
 // and the member only.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +22,8 @@ struct GameConfigValues {
 class GameConfig {
 public:
     static constexpr const char* kFileName = "game_config.json";
+    // A real file is a few hundred bytes; a larger one is refused.
+    static constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
     // The package's "config/game_config.json", then "game_config.json" in the data
     // folder. A missing override is normal; a bad file or member is logged and

@@ -9,17 +9,22 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "bundles/address_local.h"
 #include "engine/bitmap.h"
 #include "engine/canvas.h"
+#include "engine/font_registry.h"
 #include "engine/image.h"
 #include "engine/rect_transform.h"
 #include "engine/settings.h"
 #include "framework/input_manager.h"
 #include "support/captured_log.h"
 #include "support/game_harness.h"
+#include "support/package_dir.h"
 #include "support/temp_dir.h"
+#include "ui/start_failure.h"
 
 namespace {
 
@@ -57,11 +62,14 @@ TEST(GameOptions, Cases) {
     }
 }
 
+// On the built package: an empty one could not start the game and would fail the run.
 TEST(GameMain, RunsHeadlessFramesAndLeavesItsSettingsInTheDataFolder) {
     testing_support::TempDir dir;
+    const std::string package = testing_support::PackageDir().string();
     const std::string data = (dir / "data").string();
-    const char* argv[] = {"game", "--data-dir", data.c_str(), "--frames", "3"};
-    EXPECT_EQ(app::run_game(5, argv), 0);
+    const char* argv[] = {
+        "game", "--package-dir", package.c_str(), "--data-dir", data.c_str(), "--frames", "3"};
+    EXPECT_EQ(app::run_game(7, argv), 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "settings.db"));
 }
 
@@ -70,9 +78,11 @@ TEST(GameMain, OffscreenRunWritesTheLastFrameAsPng) {
     const std::string data = (dir / "data").string();
     const std::string shot = (dir / "shots" / "last.png").string();
     std::filesystem::create_directories(dir / "shots");
-    const char* argv[] = {"game",     "--data-dir", data.c_str(),   "--offscreen",
-                          "--frames", "2",          "--screenshot", shot.c_str()};
-    ASSERT_EQ(app::run_game(8, argv), 0);
+    const std::string package = testing_support::PackageDir().string();
+    const char* argv[] = {"game",         "--package-dir", package.c_str(), "--data-dir",
+                          data.c_str(),   "--offscreen",   "--frames",      "2",
+                          "--screenshot", shot.c_str()};
+    ASSERT_EQ(app::run_game(10, argv), 0);
     const auto picture = engine::Bitmap::load(shot);
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->width(), 540);
@@ -95,6 +105,9 @@ TEST(GameHarness, TapsByPathAndCapturesTheFrame) {
     // The play screen the game starts on would show behind this page.
     if (engine::Object* play = harness.engine().scene().find("CorePlay"))
         play->set_active(false);
+    // This package is empty: the screen saying the game cannot start would cover the page.
+    if (engine::Object* failure = harness.engine().scene().find(game::StartFailure::kObjectName))
+        failure->set_active(false);
     engine::Object& page = harness.engine().scene().create("page");
     page.add_component<engine::Canvas>();
     engine::Object& button = page.create_child("button");
@@ -208,6 +221,97 @@ TEST(GameMain, AHangUpOrTerminationQuitsCleanlyAndSaves) {
         engine::StoredSettings saved(dir / "data" / "settings.db");
         EXPECT_TRUE(saved.has("GAME_SAVEDATA_KEY"));
     }
+}
+
+namespace fs = std::filesystem;
+
+// A copy of the built package with its core-play page bundle damaged by `damage`.
+fs::path DamagedPackage(const testing_support::TempDir& dir, void (*damage)(const fs::path&)) {
+    fs::copy(testing_support::PackageDir(), dir / "package", fs::copy_options::recursive);
+    damage(dir / "package" / "bundles" / (game::AddressLocal::PageCorePlay.bundleId + ".u3d"));
+    return dir / "package";
+}
+
+void Delete(const fs::path& bundle) {
+    fs::remove(bundle);
+}
+
+// The ground fills most of the frame and the message is drawn on it in light letters.
+void ExpectFailureScreen(const engine::Bitmap& frame) {
+    ASSERT_FALSE(frame.empty());
+    const engine::Color32 ground = game::StartFailure::kGround.to_color32();
+    int grounds = 0, light = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const engine::Color32 p = frame.at(x, y);
+            grounds += p == ground;
+            light += p.r > 200 && p.g > 200 && p.b > 200;
+        }
+    const int pixels = frame.width() * frame.height();
+    EXPECT_GT(grounds, pixels / 2);
+    EXPECT_GT(light, pixels / 500);
+}
+
+// The core-play page bundle gone or broken: the game says so on screen and in the log.
+TEST(GameStartFailure, ADamagedPageBundleShowsThePlainMessage) {
+    struct Case {
+        const char* name;
+        void (*damage)(const fs::path& bundle);
+    };
+    const Case cases[] = {
+        {"deleted", Delete},
+        {"not a bundle", [](const fs::path& bundle) { std::ofstream(bundle) << "not a bundle"; }},
+        {"cut in half",
+         [](const fs::path& bundle) { fs::resize_file(bundle, fs::file_size(bundle) / 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        const fs::path package = DamagedPackage(dir, c.damage);
+        testing_support::CapturedLog log;
+        testing_support::GameHarness harness(package);
+        ASSERT_NE(harness.game(), nullptr);
+        EXPECT_TRUE(game::StartFailure::Shown());
+        EXPECT_TRUE(log.has(engine::LogKind::Error, "the game cannot start: the core-play page"));
+        ExpectFailureScreen(harness.capture());
+    }
+}
+
+// The run fails at its end, with the message in its last frame. Offscreen frames are not
+// paced: the page's load on a worker thread needs a fair number of them.
+TEST(GameStartFailure, TheRunExitsWithItsOwnCode) {
+    testing_support::TempDir dir;
+    const std::string package = DamagedPackage(dir, Delete).string();
+    const std::string data = (dir / "data").string();
+    const std::string shot = (dir / "last.png").string();
+    const char* argv[] = {"game",         "--package-dir", package.c_str(), "--data-dir",
+                          data.c_str(),   "--offscreen",   "--frames",      "600",
+                          "--screenshot", shot.c_str()};
+    testing_support::CapturedLog log;
+    EXPECT_EQ(app::run_game(10, argv), app::kExitCannotStart);
+    EXPECT_TRUE(log.has(engine::LogKind::Error, "the game cannot start"));
+    const auto picture = engine::Bitmap::load(shot);
+    ASSERT_TRUE(picture.has_value());
+    ExpectFailureScreen(*picture);
+}
+
+// With no font that can draw the message, the screen still shows its colour and the log
+// says why.
+TEST(GameStartFailure, WithoutAFontTheScreenStillShowsItsColour) {
+    struct NoLatinFont {
+        NoLatinFont() { engine::fonts().set_font_file(engine::Script::Latin, "/no/such/font.ttf"); }
+        ~NoLatinFont() { engine::reset_fonts(); }
+    } noFont;
+    testing_support::CapturedLog log;
+    testing_support::GameHarness harness;  // an empty package: no page to start on
+    ASSERT_NE(harness.game(), nullptr);
+    ASSERT_TRUE(game::StartFailure::Shown());
+    EXPECT_TRUE(log.has(engine::LogKind::Error, "no font can draw"));
+    const engine::Bitmap frame = harness.capture();
+    const engine::Color32 ground = game::StartFailure::kGround.to_color32();
+    for (int y = 0; y < frame.height(); y += 40)
+        for (int x = 0; x < frame.width(); x += 40)
+            ASSERT_EQ(frame.at(x, y), ground) << x << "," << y;
 }
 
 TEST(GameMain, BadOptionExitsWithUsage) {

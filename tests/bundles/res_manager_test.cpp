@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 #include "bundle_test_fixture.h"
@@ -134,6 +135,91 @@ TEST_F(ResManagerTest, ADependencyCycleIsRefusedWithALog) {
     EXPECT_EQ(ResManager::LoadAssetByName("local/a", "a", BundleAssetType::Text).text(), "A");
     EXPECT_TRUE(log_.has(engine::LogKind::Error, "dependency cycle"));
     EXPECT_TRUE(ResManager::Local().FindLoader("local/b")->dependencies().empty());
+}
+
+std::string ChainId(int link) {
+    char id[32];
+    std::snprintf(id, sizeof id, "local/c%05d", link);
+    return id;
+}
+
+// A hostile package manifest: each bundle depends on the next, far deeper than the call
+// stack. Named in ascending order, the repository frees the first loader last, which once
+// freed the whole chain through nested destructors.
+TEST_F(ResManagerTest, ADependencyChainDeeperThanTheStackLoadsReleasesAndGoes) {
+    constexpr int kLinks = 20000;
+    std::map<std::string, std::vector<std::string>> graph;
+    for (int i = 0; i < kLinks; ++i) {
+        WritePackageBundle(ChainId(i), {{"a", std::to_string(i)}});
+        graph[ChainId(i) + ".u3d"] = {};
+        if (i + 1 < kLinks)
+            graph[ChainId(i) + ".u3d"].push_back(ChainId(i + 1) + ".u3d");
+    }
+    WriteDependencyManifest(graph);
+
+    EXPECT_EQ(ResManager::LoadAssetByName(ChainId(0), "a", BundleAssetType::Text).text(), "0");
+    auto last = ResManager::Local().FindLoader(ChainId(kLinks - 1));
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->IsLoaded());
+    EXPECT_EQ(last->ReferencesCount(), 1);
+    for (int i = 0; i < kLinks; ++i)
+        ResManager::ReleaseBundle(ChainId(i));
+    EXPECT_FALSE(last->IsLoaded());
+    EXPECT_EQ(last->ReferencesCount(), 0);
+
+    bool called = false, lastLoaded = false;
+    ResManager::LoadAssetAsync(AssetAddress(ChainId(0), "a"), BundleAssetType::Text, true,
+                               [&](game::BundleAsset asset) {
+                                   lastLoaded = asset.valid() && last->IsLoaded();
+                                   called = true;
+                               });
+    ASSERT_TRUE(RunUntil([&] { return called; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(lastLoaded);
+    last.reset();
+    ResManager::Reset();
+    EXPECT_FALSE(log_.has(engine::LogKind::Error, "dependency cycle"));
+}
+
+// Levels of two missing bundles, each depending on both of the next level: a load meets
+// the deepest bundles by 2^levels paths, and once tried each again on every path (at 30
+// levels that never ended).
+TEST_F(ResManagerTest, ASharedDependencyIsTriedOncePerLoad) {
+    constexpr int kLevels = 10;
+    auto id = [](int level, char side) { return "local/d" + std::to_string(level) + side; };
+    std::map<std::string, std::vector<std::string>> graph;
+    graph["local/top.u3d"] = {id(0, 'a') + ".u3d", id(0, 'b') + ".u3d"};
+    for (int level = 0; level < kLevels; ++level)
+        for (char side : {'a', 'b'}) {
+            auto& list = graph[id(level, side) + ".u3d"];
+            if (level + 1 < kLevels)
+                list = {id(level + 1, 'a') + ".u3d", id(level + 1, 'b') + ".u3d"};
+        }
+    WriteDependencyManifest(graph);
+    const auto tries = [&] {
+        int count = 0;
+        for (const auto& entry : log_.entries())
+            count += entry.message.find("LoadBundleSync fail times") != std::string::npos;
+        return count;
+    };
+
+    EXPECT_FALSE(ResManager::LoadAssetByName("local/top", "x", BundleAssetType::Text));
+    EXPECT_EQ(tries(), 2 * kLevels + 1);
+
+    bool called = false;
+    ResManager::LoadAssetAsync(AssetAddress("local/top", "x"), BundleAssetType::Text, true,
+                               [&](game::BundleAsset) { called = true; });
+    // A dependent that fails ends without waiting for its dependencies.
+    const auto loading = [&] {
+        for (const auto& [file, list] : graph)
+            if (ResManager::Local().FindLoader(file.substr(0, file.size() - 4))->IsLoading())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(RunUntil([&] { return called && !loading(); }));
+    int asyncTries = 0;
+    for (const auto& entry : log_.entries())
+        asyncTries += entry.message.find("LoadBundleAsyncCor fail times") != std::string::npos;
+    EXPECT_EQ(asyncTries, 2 * kLevels + 1);
 }
 
 TEST_F(ResManagerTest, SyncAndAsyncLoadsOfOneBundleShareOneLoaderAndOneRead) {

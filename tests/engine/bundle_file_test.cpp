@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace {
@@ -185,6 +186,27 @@ TEST(BundleFile, DependencyTextRoundTripsAndRejectsOtherShapes) {
                             "{\"bundles\":{\"a\":[1]}}"}) {
         EXPECT_FALSE(engine::BundleDependencies::parse(bad)) << bad;
     }
+}
+
+// A package may list any number of bundles: reading them must not look each new name up
+// against every one before it (50,000 took over a minute that way).
+TEST(BundleFile, AManyThousandBundleDependencyTextReadsQuickly) {
+    constexpr int kBundles = 50000;
+    std::string text = "{\"bundles\":{";
+    for (int i = 0; i < kBundles; ++i) {
+        const std::string next = "\"local/b" + std::to_string(i + 1) + ".u3d\"";
+        text += (i ? ",\"local/b" : "\"local/b") + std::to_string(i) + ".u3d\":[" +
+                (i + 1 < kBundles ? next : "") + "]";
+    }
+    text += "}}";
+    const auto start = std::chrono::steady_clock::now();
+    const auto parsed = engine::BundleDependencies::parse(text);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->bundles().size(), static_cast<std::size_t>(kBundles));
+    EXPECT_EQ(parsed->direct_dependencies("local/b7.u3d"),
+              (std::vector<std::string>{"local/b8.u3d"}));
+    EXPECT_LT(took, std::chrono::seconds(10));
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +57,20 @@ protected:
     std::vector<SentNote> sent_;
     std::vector<std::string> raised_;
 };
+
+// Frames of the executable's own functions have no exported symbol: they are named by
+// their file, which must not carry the folder the game was installed in.
+TEST_F(CrashAnalyserTest, AReportedStackNamesNoAbsolutePath) {
+    engine::log_error("provoked for its stack");
+    ASSERT_EQ(sent_.size(), 1u);
+    const std::string stack = sent_[0].note["S"].get<std::string>();
+    ASSERT_FALSE(stack.empty());
+    const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ(stack.find(folder), std::string::npos) << stack;
+    std::istringstream lines(stack);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_FALSE(line.starts_with('/')) << line;
+}
 
 TEST_F(CrashAnalyserTest, EachStackIsReportedOnce) {
     engine::log_with_stack(LogKind::Error, "first", "stack A");

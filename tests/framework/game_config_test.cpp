@@ -67,6 +67,37 @@ TEST_F(GameConfigTest, AMissingOrBrokenFileLeavesTheGameOffline) {
     EXPECT_EQ(log.count(engine::LogKind::Error), 2);
 }
 
+// A file padded to `bytes` that sets post_key to `postKey`.
+std::string PaddedConfig(const std::string& postKey, std::size_t bytes) {
+    std::string text = R"({"post_key":")" + postKey + R"(","pad":")";
+    const std::string end = "\"}";
+    text.append(bytes - text.size() - end.size(), 'x');
+    return text + end;
+}
+
+TEST_F(GameConfigTest, AnOversizedFileIsRefusedAndThePackageValuesStay) {
+    Write(package_ / "config/game_config.json", R"({"app_key":"PackageKey1","post_key":"Pkg"})");
+    struct Case {
+        std::size_t bytes;
+        const char* postKey;
+    };
+    const Case cases[] = {
+        {GameConfig::kMaxFileBytes, "UserPost"},
+        {GameConfig::kMaxFileBytes + 1, "Pkg"},
+        {50u << 20, "Pkg"},
+    };
+    for (const Case& c : cases) {
+        Write(data_ / "game_config.json", PaddedConfig("UserPost", c.bytes));
+        testing_support::CapturedLog log;
+        GameConfig::Load(package_.path(), data_.path());
+        const auto values = GameConfig::Get();
+        EXPECT_EQ(values.post_key, c.postKey) << c.bytes;
+        EXPECT_EQ(values.app_key, "PackageKey1") << c.bytes;
+        const bool refused = std::string(c.postKey) == "Pkg";
+        EXPECT_EQ(log.has(engine::LogKind::Error, "is larger than 64 KiB"), refused) << c.bytes;
+    }
+}
+
 TEST(GameConfigServer, OnlyTlsOrTheLocalMachine) {
     struct Case {
         const char* address;
