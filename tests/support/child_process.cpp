@@ -4,13 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 extern char** environ;
 
@@ -41,6 +43,18 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
         out.push_back(s.data());
     out.push_back(nullptr);
     return out;
+}
+
+// The child's own high-water mark. The rusage figure would not do: it keeps the spawning
+// process's size across the exec.
+long peak_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    }
+    return 0;
 }
 
 double steady_ms() {
@@ -90,8 +104,10 @@ ChildResult run_child(const std::filesystem::path& executable, const std::vector
             kill(pid, SIGKILL);
             break;
         }
+        result.peak_rss_kib = std::max(result.peak_rss_kib, peak_kib(pid));
         pollfd fd{pipe_fds[0], POLLIN, 0};
-        if (poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+        // Woken now and then to read the peak while the child runs.
+        if (poll(&fd, 1, static_cast<int>(std::min<long>(left.count(), 20))) <= 0)
             continue;
         const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
         if (n <= 0)
@@ -99,11 +115,10 @@ ChildResult run_child(const std::filesystem::path& executable, const std::vector
         result.output.append(buffer, static_cast<std::size_t>(n));
     }
     close(pipe_fds[0]);
+    result.peak_rss_kib = std::max(result.peak_rss_kib, peak_kib(pid));
     int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    result.peak_rss_kib = usage.ru_maxrss;
     if (!result.timed_out && WIFEXITED(status))
         result.exit_code = WEXITSTATUS(status);
     return result;

@@ -27,6 +27,7 @@ struct ChildResult {
     std::string output;
     // The steady clock in milliseconds just before the child was spawned.
     double spawned_ms = 0;
+    // The child's peak resident memory, read while it runs.
     long peak_rss_kib = 0;
 };
 
