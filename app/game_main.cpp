@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <thread>
 
 #include "bundles/bundle_backed_assets.h"
 #include "bundles/bundle_system.h"
@@ -105,9 +106,42 @@ void shut_down_ui() {
     game::BundleSystem::Reset();
 }
 
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+// The first page's template loads on a worker thread, and every frame before it lands
+// would show nothing. Start-up runs those frames undrawn, so the first frame shown is the
+// page; a slow machine or disk gets this long.
+constexpr std::chrono::seconds kFirstPageWait{10};
+
+void wait_for_first_page(engine::Engine& engine) {
+    const auto ready = [] {
+        // Loaded, the page moves on screen in the next frame; a failed load gives input back.
+        const game::PageUI* page = game::UIManager::CurPage();
+        return (page && page->IsLoaded()) || !game::InputManger::IsBlocked();
+    };
+    const auto until = std::chrono::steady_clock::now() + kFirstPageWait;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > until) {
+            engine::log_warning("game: the first page is still loading; showing frames anyway");
+            return;
+        }
+        engine.run_frame();
+        // The loading thread gets the processor.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// How long start-up took and where; the steady clock's reading at the start lets a
+// launcher add the time the process took to load.
+void log_start_up(std::chrono::steady_clock::time_point started, const Game::StartSteps& steps) {
+    const auto ms = [](auto from, auto to) {
+        return std::to_string(std::chrono::duration<double, std::milli>(to - from).count());
+    };
+    const auto now = std::chrono::steady_clock::now();
+    engine::log_info("game: first frame drawn " + ms(started, now) + " ms after start (window " +
+                     ms(started, steps.window) + ", GL device " + ms(steps.window, steps.device) +
+                     ", services " + ms(steps.device, steps.services) + ", first page " +
+                     ms(steps.services, steps.first_page) + ", first frame " +
+                     ms(steps.first_page, now) + "; started at " +
+                     ms(decltype(started){}, started) + " on the steady clock)");
 }
 
 }  // namespace
@@ -141,6 +175,7 @@ bool parse_game_options(const std::vector<std::string>& args, GameOptions& optio
 std::unique_ptr<Game> Game::start(const engine::Paths& paths, bool offscreen) {
     engine::WindowOptions window_options;
     window_options.mode = offscreen ? engine::WindowMode::Offscreen : engine::WindowMode::Auto;
+    StartSteps steps;
     std::unique_ptr<engine::Window> window = engine::Window::open(window_options);
     if (!window) {
         engine::log_error("game: no window to draw in");
@@ -148,14 +183,21 @@ std::unique_ptr<Game> Game::start(const engine::Paths& paths, bool offscreen) {
     }
     engine::keep_window_system_loaded();
     engine::quit_on_hangup();
+    steps.window = std::chrono::steady_clock::now();
     std::unique_ptr<engine::RenderDevice> device = window->create_device();
     if (!device) {
         engine::log_error("game: the window cannot draw");
         return nullptr;
     }
+    steps.device = std::chrono::steady_clock::now();
     std::unique_ptr<Game> game(new Game());
     game->window_ = std::move(window);
     game->engine_ = std::make_unique<engine::Engine>();
+    // A window is paced so it does not spin a core; offscreen runs go as fast as they can.
+    if (!game->window_->offscreen()) {
+        game->engine_->set_target_frame_rate(
+            engine::target_frame_rate_for(game->window_->refresh_rate()));
+    }
     game->graphics_ = std::make_unique<engine::Graphics>(std::move(device));
     game->input_ = std::make_unique<engine::Input>(*game->engine_);
     game->tweens_ = std::make_unique<engine::Tweens>(*game->engine_);
@@ -165,11 +207,15 @@ std::unique_ptr<Game> Game::start(const engine::Paths& paths, bool offscreen) {
     engine::Input* input = game->input_.get();
     game->engine_->add_phase_hook(engine::Phase::BeginFrame,
                                   [input] { engine::poll_window_events(*input); });
-    game->graphics_->attach(
-        *game->engine_, [shown] { shown->refresh_screen(); }, [shown] { shown->present(); });
     bring_up_services(*game->engine_, paths);
     bring_up_ui(*game->engine_, paths);
     StartPlay();
+    steps.services = std::chrono::steady_clock::now();
+    wait_for_first_page(*game->engine_);
+    steps.first_page = std::chrono::steady_clock::now();
+    game->start_steps_ = steps;
+    game->graphics_->attach(
+        *game->engine_, [shown] { shown->refresh_screen(); }, [shown] { shown->present(); });
     return game;
 }
 
@@ -237,8 +283,7 @@ int run_game(int argc, const char* const* argv) {
             game->run_frame();
         }
         if (game->frames_drawn() == 1)
-            engine::log_info("game: first frame drawn " + std::to_string(ms_since(started)) +
-                             " ms after start");
+            log_start_up(started, game->start_steps());
     }
     // Closed before the frame count: the frame shown last is drawn once more for the shot.
     if (shoot && last.empty())

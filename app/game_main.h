@@ -63,6 +63,12 @@ public:
     // The window was closed (the pause path has run).
     bool quit_requested() const;
 
+    // When each step of start() ended, for the start-up log.
+    struct StartSteps {
+        std::chrono::steady_clock::time_point window, device, services, first_page;
+    };
+    const StartSteps& start_steps() const { return start_steps_; }
+
 private:
     Game() = default;
 
@@ -73,6 +79,7 @@ private:
     std::unique_ptr<engine::Tweens> tweens_;
     std::unique_ptr<engine::Audio> audio_;
     int frames_drawn_ = 0;
+    StartSteps start_steps_;
 };
 
 // The exit code of a run whose package could not start the game.

@@ -9,6 +9,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -142,7 +143,31 @@ void Engine::run_frame(double real_dt) {
     drop_removed_hooks();
 }
 
+void Engine::set_target_frame_rate(int fps) {
+    target_frame_rate_ = std::max(0, fps);
+    next_deadline_ = {};
+}
+
+void Engine::wait_for_frame_deadline() {
+    if (target_frame_rate_ <= 0)
+        return;
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / target_frame_rate_));
+    const auto now = Clock::now();
+    // Deadlines follow each other by whole periods, so sleeping late now and then does not
+    // lower the rate; a loop more than a frame behind starts afresh instead of racing.
+    if (next_deadline_ + period < now) {
+        next_deadline_ = now;
+    } else if (now < next_deadline_) {
+        std::this_thread::sleep_until(next_deadline_);
+    }
+    next_deadline_ += period;
+}
+
 void Engine::run_frame() {
+    if (!in_frame_)
+        wait_for_frame_deadline();
     const auto now = std::chrono::steady_clock::now();
     const double dt = std::chrono::duration<double>(now - last_clock_).count();
     last_clock_ = now;

@@ -72,8 +72,14 @@ public:
 
     // Runs one frame in which `real_dt` real seconds passed.
     void run_frame(double real_dt);
-    // Runs one frame timed by the steady clock (the game's loop).
+    // Runs one frame timed by the steady clock (the game's loop). With a target frame
+    // rate it first sleeps until the frame's deadline.
     void run_frame();
+
+    // Frames per second the real-clock loop keeps to; 0 (the default) runs unpaced, so
+    // offscreen runs and tests go as fast as they can. Negative counts as 0.
+    void set_target_frame_rate(int fps);
+    int target_frame_rate() const { return target_frame_rate_; }
 
     // Fixed-step driver: exactly `frames` frames of `dt` seconds each.
     void advance_frames(int frames, double dt = kDefaultStep);
@@ -91,6 +97,7 @@ private:
     void host_destroyed(Object& host) override;
     void run_hooks(Phase phase);
     void drop_removed_hooks();
+    void wait_for_frame_deadline();
 
     MainThreadQueue main_queue_;
     // Declared after the queue: the pool posts completions to it while shutting down.
@@ -106,6 +113,9 @@ private:
     bool hooks_removed_ = false;
     bool in_frame_ = false;
     std::chrono::steady_clock::time_point last_clock_ = std::chrono::steady_clock::now();
+    int target_frame_rate_ = 0;
+    // When the next paced frame may start; the epoch until the first paced frame.
+    std::chrono::steady_clock::time_point next_deadline_{};
 };
 
 }  // namespace engine

@@ -96,12 +96,26 @@ struct TextureEntry {
     GLuint depth_stencil = 0;
 };
 
+// Re-specifying a buffer every pass makes the driver allocate a fresh store each time; one
+// store grows to the largest pass and is written in place.
+void upload(GLenum kind, GLsizeiptr& capacity, const void* data, GLsizeiptr size,
+            DeviceCounters& counters) {
+    if (size > capacity) {
+        capacity = std::max(size, capacity + capacity / 2);
+        glBufferData(kind, capacity, nullptr, GL_DYNAMIC_DRAW);
+        ++counters.buffer_stores;
+    }
+    glBufferSubData(kind, 0, size, data);
+}
+
 }  // namespace
 
 struct GlDevice::State {
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
+    GLsizeiptr vbo_capacity = 0;
+    GLsizeiptr ibo_capacity = 0;
     GLuint vertex_shader = 0;
     std::unordered_map<std::uint64_t, Program> programs;
     std::unordered_map<std::uint64_t, TextureEntry> textures;
@@ -343,11 +357,11 @@ void GlDevice::submit(const RenderPass& pass) {
 
     glBindVertexArray(s.vao);
     glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.vertices.size_bytes()),
-                 pass.vertices.data(), GL_STREAM_DRAW);
+    upload(GL_ARRAY_BUFFER, s.vbo_capacity, pass.vertices.data(),
+           static_cast<GLsizeiptr>(pass.vertices.size_bytes()), s.counters);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.indices.size_bytes()),
-                 pass.indices.data(), GL_STREAM_DRAW);
+    upload(GL_ELEMENT_ARRAY_BUFFER, s.ibo_capacity, pass.indices.data(),
+           static_cast<GLsizeiptr>(pass.indices.size_bytes()), s.counters);
     glActiveTexture(GL_TEXTURE0);
 
     const Material& fallback = *Material::default_material();

@@ -38,6 +38,8 @@ struct DeviceCounters {
     std::uint64_t passes = 0;
     std::uint64_t draw_calls = 0;
     std::uint64_t texture_uploads = 0;
+    // Vertex and index buffer stores made; the same ones are rewritten while they fit.
+    std::uint64_t buffer_stores = 0;
 };
 
 class RenderDevice {

@@ -2,8 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
+
+int target_frame_rate_for(RefreshRate rate) {
+    constexpr int kLowest = 120;
+    if (rate.denominator == 0)
+        return kLowest;
+    const std::uint32_t whole = rate.numerator / rate.denominator;
+    return whole <= static_cast<std::uint32_t>(kLowest)
+               ? kLowest
+               : static_cast<int>(std::min<std::uint32_t>(whole, std::numeric_limits<int>::max()));
+}
 
 Rect Screen::safe_area() const {
     const Rect whole{0, 0, static_cast<float>(width_), static_cast<float>(height_)};

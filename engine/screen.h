@@ -5,7 +5,19 @@
 
 #include "engine/math2d.h"
 
+#include <cstdint>
+
 namespace engine {
+
+// A display's refresh rate in frames per second, as a fraction; 0 when unknown.
+struct RefreshRate {
+    std::uint32_t numerator = 0;
+    std::uint32_t denominator = 1;
+};
+
+// The frame rate the game aims for on a screen: its refresh rate in whole frames, but 120
+// whenever that is 120 or less (or unknown), so slower screens are never the limit.
+int target_frame_rate_for(RefreshRate rate);
 
 class Screen {
 public:
@@ -13,6 +25,8 @@ public:
     int height() const { return height_; }
     Vec2 size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     float dpi() const { return dpi_; }
+    // Of the display the window is on; unknown offscreen and until the window reads it.
+    RefreshRate refresh_rate() const { return refresh_rate_; }
     // In pixels from the bottom-left corner; the whole screen unless one was set.
     Rect safe_area() const;
 
@@ -20,6 +34,7 @@ public:
     void set_size(int width, int height);
     // Non-positive or non-finite values fall back to the default.
     void set_dpi(float dpi);
+    void set_refresh_rate(RefreshRate rate) { refresh_rate_ = rate; }
     // Clipped to the screen; an empty area resets to the whole screen.
     void set_safe_area(Rect area);
 
@@ -38,13 +53,14 @@ private:
     int width_ = kDefaultWidth;
     int height_ = kDefaultHeight;
     float dpi_ = kDefaultDpi;
+    RefreshRate refresh_rate_;
     int sleep_timeout_ = kSystemSleep;
     bool has_safe_area_ = false;
     Rect safe_area_;
 };
 
 Screen& screen();
-// Back to 540 x 960, 160 dpi, no cut-outs (between tests).
+// Back to 540 x 960, 160 dpi, no cut-outs, unknown refresh rate (between tests).
 void reset_screen();
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/screen.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,7 +16,28 @@ namespace engine {
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    // Offscreen: the frame last shown, until the driver has finished drawing it.
+    GLsync shown = nullptr;
+
+    void wait_for_shown_frame();
 };
+
+namespace {
+
+// Long enough for any frame of the software renderer under load; a driver that never
+// signals does not hang the game.
+constexpr GLuint64 kFrameWaitNs = 5'000'000'000;
+
+}  // namespace
+
+void Window::Impl::wait_for_shown_frame() {
+    if (!shown)
+        return;
+    if (glClientWaitSync(shown, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNs) == GL_TIMEOUT_EXPIRED)
+        log_warning("Window: the last frame is still being drawn; going on");
+    glDeleteSync(shown);
+    shown = nullptr;
+}
 
 namespace {
 
@@ -94,6 +116,10 @@ Window::Window(std::unique_ptr<Impl> impl, bool offscreen)
     : impl_(std::move(impl)), offscreen_(offscreen) {}
 
 Window::~Window() {
+    if (impl_->shown) {
+        SDL_GL_MakeCurrent(impl_->window, impl_->context);
+        glDeleteSync(impl_->shown);
+    }
     SDL_GL_DeleteContext(impl_->context);
     SDL_DestroyWindow(impl_->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -144,6 +170,7 @@ void Window::refresh_screen() {
         dpi = 0;
     // Unknown offscreen and on some desktops: the screen keeps its default.
     screen().set_dpi(dpi);
+    screen().set_refresh_rate(refresh_rate());
     // The desktop has no per-app time-out: never sleeping holds the screen saver off.
     const bool keep_on = screen().sleep_timeout() == Screen::kNeverSleep;
     if (keep_on == static_cast<bool>(SDL_IsScreenSaverEnabled())) {
@@ -154,8 +181,25 @@ void Window::refresh_screen() {
     }
 }
 
+RefreshRate Window::refresh_rate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+        return {};
+    return {static_cast<std::uint32_t>(mode.refresh_rate), 1};
+}
+
 void Window::present() {
+    if (!offscreen_) {
+        SDL_GL_SwapWindow(impl_->window);
+        return;
+    }
+    // The offscreen surface's swap returns at once and waits for nothing, so frames would
+    // pile up in the software renderer faster than it draws them: one frame in flight.
+    impl_->wait_for_shown_frame();
     SDL_GL_SwapWindow(impl_->window);
+    impl_->shown = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 std::unique_ptr<RenderDevice> Window::create_device() {

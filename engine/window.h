@@ -4,6 +4,7 @@
 // EGL, which draws real pixels on the software renderer and needs no display.
 
 #include "engine/render_device.h"
+#include "engine/screen.h"
 
 #include <memory>
 #include <string>
@@ -42,8 +43,12 @@ public:
     int pixel_height() const;
     // Changes the logical size (tests use small windows).
     void resize(int width, int height);
-    // Copies the drawable size and the dpi into screen(); call before drawing a frame.
+    // Copies the drawable size, the dpi and the refresh rate into screen(); call before
+    // drawing a frame.
     void refresh_screen();
+    // The refresh rate of the display the window is on, as SDL reports it (whole frames per
+    // second); unknown (0) offscreen and where the system does not say.
+    RefreshRate refresh_rate() const;
     // Shows the frame drawn.
     void present();
     // A device drawing into this window's context.

@@ -43,6 +43,19 @@ public:
         game::ModelHooks::SetUserProgress(std::move(progress));
         Boot();
     }
+    // The engine goes with it, so the benchmarks after these can make their own.
+    ~ShippedGame() {
+        game::PuzzleModules::Reset();
+        game::WaterLevelsConfigManager::Reset();
+        game::SpecialLayoutConfigManger::Reset();
+        game::WaterGamePlayAdapt::ResetStatics();
+        game::BundleSystem::Reset();
+        game::ModelHooks::Reset();
+        game::TextEncryptUtil::ResetResourceReader();
+        game::SaveTool::Detach();
+    }
+    ShippedGame(const ShippedGame&) = delete;
+    ShippedGame& operator=(const ShippedGame&) = delete;
     // Everything loaded or cached is dropped and the services start again.
     void Boot() {
         game::WaterLevelsConfigManager::Reset();
@@ -66,13 +79,8 @@ private:
     Progress* progress_ = nullptr;
 };
 
-ShippedGame& Game() {
-    static ShippedGame* game = new ShippedGame();
-    return *game;
-}
-
 void BM_StartMainLevelCold(benchmark::State& state) {
-    ShippedGame& g = Game();
+    ShippedGame g;
     int level = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -85,8 +93,7 @@ void BM_StartMainLevelCold(benchmark::State& state) {
 BENCHMARK(BM_StartMainLevelCold)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 void BM_StartMainLevelWarm(benchmark::State& state) {
-    ShippedGame& g = Game();
-    g.Boot();
+    ShippedGame g;
     g.Start(40);
     for (auto _ : state)
         g.Start(40);

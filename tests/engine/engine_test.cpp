@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -138,6 +139,42 @@ TEST(Engine, AdvanceSecondsRunsWholeFramesUpToTheGivenTime) {
         engine::Engine e;
         e.advance_seconds(c.seconds, c.dt);
         EXPECT_EQ(e.time().frame_count(), c.frames) << c.seconds << " s at " << c.dt;
+    }
+}
+
+double thread_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The real-clock loop sleeps to each frame's deadline instead of spinning; without a
+// target it runs as fast as it can.
+TEST(Engine, TheRealClockLoopSleepsToTheTargetFrameRate) {
+    const struct {
+        int fps;
+        int frames;
+        double min_seconds;
+        double max_seconds;
+    } cases[] = {{60, 30, 29.0 / 60, 1.5}, {20, 10, 9.0 / 20, 1.5}, {0, 30, 0, 0.2}};
+    for (const auto& c : cases) {
+        engine::Engine e;
+        e.set_target_frame_rate(c.fps);
+        EXPECT_EQ(e.target_frame_rate(), c.fps);
+        const double cpu_before = thread_cpu_seconds();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < c.frames; ++i)
+            e.run_frame();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpu = thread_cpu_seconds() - cpu_before;
+        EXPECT_GE(wall, c.min_seconds) << c.fps << " fps";
+        EXPECT_LE(wall, c.max_seconds) << c.fps << " fps";
+        EXPECT_LT(cpu, 0.1) << c.fps << " fps: the wait spins";
+        if (c.fps > 0) {
+            // Game time advances by the real frame time, so the clocks match the pace.
+            EXPECT_NEAR(e.time().unscaled_time(), wall, 0.1);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "drawing_fixtures.h"
@@ -50,6 +51,26 @@ TEST_F(OffscreenGraphics, UploadsATextureOnlyWhenItChanges) {
     texture->update(engine::Bitmap(2, 2, drawing::kGreen));
     EXPECT_EQ(at_world(offscreen_->draw(scene_), {0.5f, 0.5f}), drawing::kGreen);
     EXPECT_EQ(device.counters().texture_uploads, uploads + 1);
+}
+
+// Storage for a pass's vertices and indices is made once and rewritten each frame, not
+// made anew every pass (the driver would hold on to each old store while it draws).
+TEST_F(OffscreenGraphics, ReusesVertexAndIndexStoresWhileTheyFit) {
+    auto& device = offscreen_->graphics().device();
+    drawing::put_sprite(scene_, "white", {0, 0}, {8, 8}, 0);
+    offscreen_->draw(scene_);
+    const auto stores = device.counters().buffer_stores;
+    for (int i = 0; i < 5; ++i)
+        offscreen_->draw(scene_);
+    EXPECT_EQ(device.counters().buffer_stores, stores) << "the same drawing again";
+    // Far more than any test drew before: both stores grow, once.
+    for (int i = 0; i < 20000; ++i)
+        drawing::put_sprite(scene_, "white", {0, 0}, {8, 8}, i % 7);
+    offscreen_->draw(scene_);
+    EXPECT_EQ(device.counters().buffer_stores, stores + 2);
+    offscreen_->draw(scene_);
+    EXPECT_EQ(device.counters().buffer_stores, stores + 2);
+    EXPECT_EQ(drawing::at_world(offscreen_->graphics().read_screen(), {0, 0}), drawing::kWhite);
 }
 
 TEST_F(OffscreenGraphics, TargetsReadBackTopRowFirstLikePictures) {
@@ -277,6 +298,29 @@ TEST(Screens, SizeDpiAndSafeArea) {
     s.set_size(0, -5);
     EXPECT_EQ(s.width(), 1);
     engine::reset_screen();
+}
+
+TEST(Screens, TargetFrameRateFollowsFastScreensButNeverDropsBelow120) {
+    const struct {
+        engine::RefreshRate rate;
+        int expected;
+    } cases[] = {
+        {{60, 1}, 120},
+        {{90, 1}, 120},
+        {{120, 1}, 120},
+        {{144, 1}, 144},
+        {{0, 1}, 120},
+        {{144, 0}, 120},
+        {{240, 1}, 240},
+        {{121, 1}, 121},
+        {{59940, 1000}, 120},
+        {{143856, 1000}, 143},  // 143.856 Hz is truncated
+        {{4000000000u, 1}, std::numeric_limits<int>::max()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine::target_frame_rate_for(c.rate), c.expected)
+            << c.rate.numerator << "/" << c.rate.denominator;
+    }
 }
 
 }  // namespace

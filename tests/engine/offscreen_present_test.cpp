@@ -1,0 +1,61 @@
+// Offscreen presents on the software GL driver with its own threads, as the game runs it
+// (the test environment's LP_NUM_THREADS=0 is taken away here).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+
+#include "drawing_fixtures.h"
+#include "engine/graphics.h"
+#include "engine/screen.h"
+#include "engine/window.h"
+#include "support/scoped_env.h"
+
+namespace {
+
+double resident_mib() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
+}
+
+// An unpaced loop must not queue frames faster than the driver draws them.
+TEST(OffscreenPresent, ResidentMemoryLevelsOffOverThousandsOfFrames) {
+    testing_support::WithoutVariable threads("LP_NUM_THREADS");
+    engine::WindowOptions options;
+    options.mode = engine::WindowMode::Offscreen;
+    auto window = engine::Window::open(options);
+    auto device = window ? window->create_device() : nullptr;
+    if (!device)
+        GTEST_SKIP() << "no OpenGL ES here";
+    {
+        engine::Graphics graphics(std::move(device));
+        engine::Scene scene;
+        // Blended sprites in many draw calls, as a board draws, small enough to draw quickly.
+        for (int i = 0; i < 60; ++i) {
+            drawing::put_sprite(scene, i % 2 ? "disc" : "frame",
+                                {static_cast<float>(i * 8 - 240), static_cast<float>(i * 12 - 360)},
+                                {24, 24}, i, engine::Color{1, 1, 1, 0.5f});
+        }
+        const auto run = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                window->refresh_screen();
+                graphics.render(scene);
+                window->present();
+            }
+        };
+        run(300);
+        const double after_300 = resident_mib();
+        run(2700);
+        const double after_3000 = resident_mib();
+        EXPECT_LE(after_3000, after_300 * 1.1)
+            << after_300 << " MiB after 300 frames, " << after_3000 << " MiB after 3000";
+    }
+    window.reset();
+    engine::reset_screen();
+}
+
+}  // namespace
