@@ -788,6 +788,11 @@ int CtrWaterBottle::ShownLayerCount() const {
     return n;
 }
 
+bool CtrWaterBottle::SurfaceWobbling(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(waterLayers.size()) &&
+           waterLayers[static_cast<std::size_t>(slot)].IsTopWobbling();
+}
+
 bool CtrWaterBottle::CapShown() const {
     return bottleCap && bottleCap->object().active_self();
 }

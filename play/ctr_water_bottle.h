@@ -216,6 +216,8 @@ public:
     float DrawnWaterTop() const;
     // Shown water layers.
     int ShownLayerCount() const;
+    // The surface of layer `slot` wobbles now.
+    bool SurfaceWobbling(int slot) const;
     bool CapShown() const;
     bool BorderLightShown() const;
     // Height of one unit of water.

@@ -308,6 +308,8 @@ void CtrWaterBottle::OnRiseDone(int countAfter) {
     risingTargetHeight = 0;
     ReleaseRisingEffect(true);
     const int risen = risingLayerIndex;
+    // Read before the redraw hides the risen surface.
+    const bool swaying = RisingLayer() && RisingLayer()->IsTopWobbling();
     const std::tuple<float, float, bool> sway =
         RisingLayer() ? RisingLayer()->GetTopAnimState() : std::tuple<float, float, bool>{};
     risingLayerIndex = -1;
@@ -317,10 +319,11 @@ void CtrWaterBottle::OnRiseDone(int countAfter) {
     ApplyLayerColors(count, false);
     ForceUpdataWaterPos();
     const int topSlot = count - 1;
+    // The new top surface takes over the wobble where the risen one has got to.
     if (topSlot != risen && topSlot >= 0 && topSlot < static_cast<int>(waterLayers.size()) &&
-        std::get<2>(sway))
-        waterLayers[static_cast<std::size_t>(topSlot)].PlayTopRotateAnim(std::get<0>(sway),
-                                                                         std::get<1>(sway), false);
+        swaying)
+        waterLayers[static_cast<std::size_t>(topSlot)].PlayTopRotateAnim(
+            std::get<0>(sway), std::get<1>(sway), std::get<2>(sway));
     UpdateLayerBorders();
 }
 

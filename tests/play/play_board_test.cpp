@@ -289,6 +289,26 @@ TEST_F(PlayBoardTest, TwoPoursIntoOneTargetCompleteItOnce) {
     EXPECT_EQ(WaterGamePlay::CurMovingCountEffect, 0);
 }
 
+// The rising surface wobbles; when the rise ends the new top surface goes on with that
+// wobble from where it had got to, so it ends sooner than a fresh one would.
+TEST_F(PlayBoardTest, NewTopSurfaceContinuesTheRisingWobble) {
+    SetBoard({{0, 1}, {2, 1}, {}});
+    CtrWaterBottle& target = View(1);
+    Pour(0, 1);
+    ASSERT_EQ(Game().Bottles[1].TotalColorCount(), 3);
+    ASSERT_GT(target.PouringInCount, 0);
+    for (int i = 0; i < 120 && target.PouringInCount > 0; ++i)
+        Frames(1);
+    ASSERT_EQ(target.PouringInCount, 0);
+    EXPECT_TRUE(target.SurfaceWobbling(2)) << "the new top surface did not take the wobble";
+    const double start = Now();
+    for (int i = 0; i < 120 && target.SurfaceWobbling(2); ++i)
+        Frames(1);
+    EXPECT_FALSE(target.SurfaceWobbling(2));
+    // A fresh wobble of a standard bottle lasts 0.8 s.
+    EXPECT_LT(Now() - start, 0.7);
+}
+
 TEST_F(PlayBoardTest, UndoPutsBothBottlesBack) {
     SetBoard({{1, 0, 0}, {0, 0}, {1, 1, 1}, {}});
     Pour(0, 1);
