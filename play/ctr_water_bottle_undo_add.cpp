@@ -42,7 +42,9 @@ void CtrWaterBottle::OnUndoCompleteDone() {
 void CtrWaterBottle::ResetForAddAni() {
     rectTrans->set_anchored_position(GetRealInitAnchorPos());
     AniState = WaterBottleAniState::NoMoving;
-    addGlowTween.kill();
+    // A glow still rising ends as if it had run out: its block comes back and the bottle
+    // is drawn from its data.
+    addGlowTween.kill(true);
     addGlowTween = engine::Tween();
     StopBottleClip();
     if (addBottleEffect && addBottleEffect->active_self())

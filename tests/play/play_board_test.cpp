@@ -492,6 +492,31 @@ TEST_F(PlayBoardTest, AddBottleRequestOpensTheClosedExtraBottleOnce) {
     EXPECT_EQ(g.Bottles.size(), 4u);
 }
 
+// An add animation started again while the first one's glow still rises completes the
+// first: its input block comes back at once and the bottle is drawn opened.
+TEST_F(PlayBoardTest, AddAnimationRestartedMidGlowGivesItsBlockBack) {
+    SetBoard({{0, 1, 1}, {1, 0}, {0, 1}, {}});
+    game::WaterGame& g = Game();
+    ASSERT_TRUE(g.LevelData.has_value());
+    g.LevelData->adBottleCount = 1;
+    g.LevelData->empty_bottle_capacity = 4;
+    g.Bottles.back().capacity = 0;
+    Play().RefreshBottleState();
+    Frames(2);
+    CtrWaterBottle& extra = View(3);
+    Tap(3);
+    Wait(0.2);  // the glow tween runs
+    ASSERT_EQ(extra.HeldBlocks(), 1);
+    extra.PlayAddBottleAni();
+    EXPECT_EQ(extra.HeldBlocks(), 1) << "the first animation kept its block";
+    EXPECT_TRUE(extra.clickAera->raycast_target()) << "the first animation did not rebuild";
+    Wait(2.5);
+    EXPECT_EQ(extra.HeldBlocks(), 0);
+    EXPECT_FALSE(game::InputManger::IsBlocked());
+    EXPECT_EQ(CtrWaterBottle::PlayAddBottleAnimCount, 0);
+    EXPECT_FALSE(extra.isAdState);
+}
+
 // A pour that completes a bottle again, after an undo taken while its first completion
 // still played, caps it again.
 TEST_F(PlayBoardTest, CompletingAgainAfterAnUndoMidCompletionCapsTheBottle) {
