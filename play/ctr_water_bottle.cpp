@@ -9,16 +9,15 @@
 #include "engine/timers.h"
 #include "framework/debug_tool.h"
 #include "framework/input_manager.h"
-#include "framework/ui_utils.h"
 #include "play/core_play_services.h"
 #include "play/ctr_water_bottle_ad.h"
 #include "play/ctr_water_bottle_cap.h"
+#include "play/ctr_water_bottle_parts.h"
 #include "play/ctr_water_circle.h"
 #include "play/ctr_water_flow.h"
 #include "play/ctr_water_qus_mark.h"
 #include "play/ctr_water_rising_effect.h"
 #include "play/ctr_water_shining.h"
-#include "play/ctr_water_single_complete_effect.h"
 #include "play/play_assets.h"
 #include "play/water_effect_pool.h"
 #include "play/water_game_play.h"
@@ -30,29 +29,18 @@
 
 namespace game {
 
+using bottle_view::kAddGlowClip;
+using bottle_view::kMaskFront;
+using bottle_view::LoadBottleClip;
+
 int CtrWaterBottle::PlayAddBottleAnimCount = 0;
 int CtrWaterBottle::PouringAndPlayCompleteCount = 0;
 int CtrWaterBottle::ClickCount = 0;
 
 namespace {
 
-constexpr int kMaskFront = 22;
 constexpr int kMarkOrder = 21;
-constexpr double kCapSoundSeconds = 0.6;
-constexpr double kSecondVibrateSeconds = 0.6166667;
-constexpr double kSecondVibrateKind2Seconds = 0.7;
-constexpr double kAddGlowEffectLife = 1.0;
-constexpr double kPackFlySeconds = 0.4;
-constexpr double kPackSitSeconds = 0.25;
-const engine::Vec2 kPackPoint{0.6f, 0.5f};
-constexpr const char* kAddGlowClip = "WaterBottle_Glow_WholeNew";
-constexpr const char* kBottleOnClip = "WaterBottleOn";
 constexpr const char* kAnimFolder = "Assets/AssetBundles/Local/prefab/GamePlay/WaterCorePlay/Anim/";
-constexpr double kThirdVibrateSeconds = 1.2;
-constexpr double kRisingFadeSeconds = 1.0;
-constexpr double kSwayLeadSeconds = 0.3;
-// Wide enough to cover the bottle at any tilt (the mask cuts it).
-constexpr float kPouringBodyWidth = 1200;
 constexpr int kStandardCapEffect = 1;
 
 engine::RectTransform& AddRect(engine::Object& o) {
@@ -80,10 +68,6 @@ engine::Sprite WithPivot(engine::Sprite sprite, engine::Vec2 pivot) {
     return sprite;
 }
 
-std::shared_ptr<const engine::AnimationClip> LoadBottleClip(const std::string& name) {
-    return PlayAssets::LoadClip(BottleModule::kAnimBundle, kAnimFolder + name + ".anim");
-}
-
 engine::Animation& AddAnimationObject(engine::Object& parent, const char* name) {
     engine::Object& o = parent.create_child(name);
     auto& rect = AddRect(o);
@@ -94,6 +78,10 @@ engine::Animation& AddAnimationObject(engine::Object& parent, const char* name) 
 }
 
 }  // namespace
+
+std::shared_ptr<const engine::AnimationClip> bottle_view::LoadBottleClip(const std::string& name) {
+    return PlayAssets::LoadClip(BottleModule::kAnimBundle, kAnimFolder + name + ".anim");
+}
 
 void CtrWaterBottle::ResetStatics() {
     PlayAddBottleAnimCount = 0;
@@ -800,6 +788,11 @@ int CtrWaterBottle::ShownLayerCount() const {
     return n;
 }
 
+bool CtrWaterBottle::SurfaceWobbling(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(waterLayers.size()) &&
+           waterLayers[static_cast<std::size_t>(slot)].IsTopWobbling();
+}
+
 bool CtrWaterBottle::CapShown() const {
     return bottleCap && bottleCap->object().active_self();
 }
@@ -960,520 +953,6 @@ void CtrWaterBottle::SetPourPivot(bool mirror) {
     bottle_pivot_right = !mirror;
 }
 
-// --- Pours
-
-void CtrWaterBottle::ReceivePour(CtrWaterBottle& source, const PourData& pour) {
-    const BottleData* d = data();
-    PourIn pin;
-    pin.isWin = game_->IsWin;
-    pin.complete = d && d->IsComplete();
-    ++PouringInFrom;
-    source.PourOutWaterAni(initAnchorPos, *this, pour, nullptr, nullptr,
-                           Guard([this, pin] { OnPourerBack(pin); }));
-}
-
-bool CtrWaterBottle::BeginPourOut(engine::Vec2 targetPos) {
-    clickEnabled_ = false;
-    RefreshClickable();
-    enablePhysicsCalc = true;
-    if (onMovingStart_)
-        onMovingStart_();
-    // A lift or way back still running would fight the pour's own tweens.
-    auto& tweens = engine::Tweens::current();
-    tweens.kill(rotationTrans);
-    tweens.kill(rectTrans);
-    AniState = WaterBottleAniState::Pouring;
-    const bool mirror = targetPos.x != 0 ? targetPos.x < 0 : initAnchorPos.x > 0;
-    SetPourPivot(mirror);
-    for (CtrWaterLayer& layer : waterLayers)
-        layer.SetBodySizeX(kPouringBodyWidth);
-    SetLayers(WaterGamePlay::CurMaxLayer, WaterGamePlay::CurMaxLayer + WaterGamePlay::kLayerBand);
-    WaterGamePlay::CurMaxLayer += WaterGamePlay::kLayerBand;
-    return mirror;
-}
-
-void CtrWaterBottle::PourOutWaterAni(engine::Vec2 targetPos, CtrWaterBottle& target,
-                                     const PourData& pour, MoveAction pourStartAction,
-                                     std::function<void(float)> pourEndAction,
-                                     MoveAction backEndAction) {
-    object().set_as_last_sibling();
-    if (target.risingLayerIndex < 0)
-        target.ResetToIdle(pour.targetCountBefore, true);
-    const BottleData* targetData = target.data();
-    const int targetDataTotalCount = targetData ? targetData->TotalColorCount() : 0;
-    const bool firstPouring =
-        target.BeginPourIn(targetDataTotalCount - pour.pourCount - 1, pour.pourColor);
-    const bool mirror = BeginPourOut(targetPos);
-    ForceUpdataWaterPos();
-
-    const BottleData* d = data();
-    const int n = (d ? d->TotalColorCount() : 0) - 1;
-    const int k = std::min(n + pour.pourCount, static_cast<int>(geometryList.size()) - 1);
-    float a0 = k >= 0 ? geometryList[static_cast<std::size_t>(k)].thetaPourOutStart : 0;
-    float over = n < 0 ? (geometryList.empty() ? 0 : geometryList[0].thetaPourOutOver)
-                       : geometryList[static_cast<std::size_t>(n)].thetaPourOutStart;
-    // The surface that reaches the mouth first shows its reflection.
-    if (k >= 0 && k < static_cast<int>(waterLayers.size()))
-        waterLayers[static_cast<std::size_t>(k)].SetReflectionSortingOrder();
-    if (!mirror) {
-        a0 = -a0;
-        over = -over;
-    }
-    FadeOutQusMarks();
-    const double rotateTime = WaterAniConst::GetRotateTime(pour.pourCount);
-    const engine::Vec2 q =
-        targetPos +
-        engine::Vec2{0, target.Height_Rect * 0.5f + kAboveTargetUnits * bottleSize.SizeScale};
-    const engine::Vec2 from = rectTrans->anchored_position();
-    const double moveTime = WaterAniConst::GetMoveDuration({from.x, from.y}, {q.x, q.y});
-
-    engine::tween_anchored_position(*rectTrans, q, moveTime).set_ease(engine::Ease::OutSine);
-    engine::Handle<CtrWaterBottle> targetHandle(target);
-    const std::uint64_t targetGen = target.generation_;
-    engine::tween_local_rotation(*rotationTrans, a0 / PI * DEG_180, moveTime)
-        .set_ease(engine::Ease::InSine)
-        .on_complete(Guard([this, targetHandle, targetGen, pour, over, rotateTime, firstPouring,
-                            targetDataTotalCount, pourStartAction, pourEndAction, backEndAction] {
-            CtrWaterBottle* t = targetHandle.get();
-            if (!t || t->generation_ != targetGen)
-                return;
-            CtrWaterFlow& stream = effectPool_->GetFlow();
-            activeStream_ = engine::Handle<CtrWaterFlow>(stream);
-            stream.widthScale = bottleSize.SizeScale;
-            stream.SetLayer(t->GetBorderLayer() - 2);
-            stream.SetColor(WaterHooks::Colors().GetLightColor(pour.pourColor));
-            const engine::Vec2 start = MouthWorldPos();
-            engine::Vec2 end = t->WaterTopWorldPos();
-            // A surface down at the bottom is met a little above it, where the water shows.
-            const float lift =
-                bottleSize.bottom_start * bottleSize.SizeScale *
-                (engine::Transform::of(object()) ? engine::Transform::of(object())->lossy_scale().y
-                                                 : 1.0f);
-            if (end.y < t->animLayer->transform_point({0, 0}).y + lift)
-                end.y += lift * 0.5f;
-            stream.ShowWaterFlow(
-                start, end,
-                [targetHandle] {
-                    CtrWaterBottle* tt = targetHandle.get();
-                    return tt ? tt->WaterTopWorldPos() : engine::Vec2{};
-                },
-                static_cast<float>(kStreamFallSeconds),
-                [targetHandle, targetGen, firstPouring, targetDataTotalCount,
-                 rotateTime](float fell) {
-                    CtrWaterBottle* tt = targetHandle.get();
-                    if (tt && tt->generation_ == targetGen)
-                        tt->PlayRise(firstPouring, targetDataTotalCount,
-                                     kExtraRisingSeconds + rotateTime - fell);
-                });
-            const BottleData* own = data();
-            PlayPourSound(own ? own->max_capacity : 0, pour.pourCount);
-            engine::tween_local_rotation(*rotationTrans, over / PI * DEG_180, rotateTime)
-                .set_ease(engine::Ease::OutSine)
-                .on_complete(Guard([this, t, pour, pourEndAction, backEndAction] {
-                    OnTiltEnd(*t, pour, pourEndAction, backEndAction);
-                }));
-            if (pourStartAction)
-                pourStartAction();
-        }));
-}
-
-void CtrWaterBottle::OnTiltEnd(CtrWaterBottle& /*target*/, const PourData& pour,
-                               std::function<void(float)> pourEndAction, MoveAction backEndAction) {
-    if (CtrWaterFlow* stream = activeStream_.get()) {
-        activeStream_.reset();
-        engine::Handle<CtrWaterFlow> h(*stream);
-        WaterEffectPool* pool = effectPool_;
-        stream->Retract(static_cast<float>(kStreamRetractSeconds), [h, pool] {
-            if (CtrWaterFlow* f = h.get()) {
-                if (pool)
-                    pool->ReleaseFlow(*f);
-                else
-                    f->Hide();
-            }
-        });
-    }
-    const int remaining = pour.sourceCountBefore - pour.pourCount;
-    HidePouredLayers(remaining, pour.pourCount);
-    FadeInQusMarks(remaining);
-    EnableClickAfter(kBackSeconds);
-    After(kBackSeconds, [this, backEndAction] {
-        if (onMovingEnd_)
-            onMovingEnd_();
-        if (backEndAction)
-            backEndAction();
-    });
-    if (pourEndAction)
-        pourEndAction(static_cast<float>(kBackSeconds));
-    AniState = WaterBottleAniState::Backing;
-    engine::tween_anchored_position(*rectTrans, GetRealInitAnchorPos(), kBackSeconds)
-        .set_ease(engine::Ease::InQuad);
-    engine::tween_local_rotation(*rotationTrans, 0, kBackSeconds)
-        .set_ease(engine::Ease::Linear)
-        .on_complete(Guard([this] {
-            if (PouringInCount == 0) {
-                const BottleData* d = data();
-                ResetToIdle(d ? d->TotalColorCount() : 0, false);
-            }
-        }));
-}
-
-void CtrWaterBottle::HidePouredLayers(int remaining, int changeCount) {
-    for (int i = remaining; i < remaining + changeCount; ++i) {
-        if (i >= 0 && i < static_cast<int>(waterLayers.size()))
-            waterLayers[static_cast<std::size_t>(i)].HideAll();
-        if (i >= 0 && i < static_cast<int>(qusMarks.size()))
-            qusMarks[static_cast<std::size_t>(i)]->SetShown(false);
-    }
-    if (remaining >= 1 && remaining - 1 < static_cast<int>(waterLayers.size()))
-        waterLayers[static_cast<std::size_t>(remaining - 1)].SetTopVisible(true);
-}
-
-void CtrWaterBottle::FadeOutQusMarks() {
-    for (CtrWaterQusMark* mark : qusMarks)
-        mark->FadeOut(CtrWaterQusMark::kFadeOutSeconds);
-}
-
-// Only marks still shown over hidden water are seen coming back.
-void CtrWaterBottle::FadeInQusMarks(int count) {
-    for (int i = 0; i < count && i < static_cast<int>(qusMarks.size()); ++i)
-        qusMarks[static_cast<std::size_t>(i)]->FadeIn(CtrWaterQusMark::kFadeInSeconds);
-}
-
-void CtrWaterBottle::ScaleQusMarks(float fraction) {
-    for (CtrWaterQusMark* mark : qusMarks) {
-        mark->SetAlpha(1);
-        mark->ApplyOpenFraction(fraction);
-    }
-}
-
-void CtrWaterBottle::ScaleWaterHeights(float fraction) {
-    const BottleData* d = data();
-    const int n = d ? std::min(d->TotalColorCount(), static_cast<int>(waterLayers.size())) : 0;
-    for (int i = 0; i < n; ++i)
-        waterLayers[static_cast<std::size_t>(i)].ScaleHeights(
-            fraction, bottleSize.bottom_start * bottleSize.SizeScale);
-}
-
-// Small, middle and large pours by the bottle's size, each class alternating its two sounds.
-void CtrWaterBottle::PlayPourSound(int maxCapacity, int changeCount) {
-    int sizeClass = 0;
-    if (maxCapacity > 4)
-        sizeClass = changeCount < 3 ? 0 : (changeCount <= 5 ? 1 : 2);
-    else
-        sizeClass = changeCount < 2 ? 0 : (changeCount == 2 ? 1 : 2);
-    const int alternate = pourSoundCounts_[sizeClass]++ % 2;
-    WaterHooks::Audio().PlaySound(GameSounds::PourShort(sizeClass * 2 + alternate));
-}
-
-void CtrWaterBottle::EnableClickAfter(double seconds) {
-    After(seconds - 0.045, [this] {
-        clickEnabled_ = true;
-        RefreshClickable();
-    });
-}
-
-bool CtrWaterBottle::BeginPourIn(int topIndexBefore, int colour) {
-    const bool first = PouringInCount == 0;
-    ++PouringInCount;
-    if (first && !waterLayers.empty()) {
-        const int i = std::min(topIndexBefore, static_cast<int>(waterLayers.size()) - 1);
-        if (i <= 0)
-            aniInitHeight = -bottleSize.bottom_start * bottleSize.SizeScale;
-        if (i < 0) {
-            CtrWaterLayer& layer = waterLayers[0];
-            layer.SetColorId(colour);
-            layer.ShowAll();
-            layer.SetTopHeightAndWidth(0, aniInitHeight, 1, false);
-            layer.SetBodySizeY(bottleSize.bottom_start * bottleSize.SizeScale);
-            layer.SetBodyHeightAndWidth(0, aniInitHeight);
-            layer.SetBottomHeightAndWidth(0, aniInitHeight, 1);
-            risingLayerIndex = 0;
-        } else if (i == 0) {
-            risingLayerIndex = 0;
-        } else {
-            aniInitHeight = waterLayers[static_cast<std::size_t>(i - 1)].Init_WaterHeight();
-            risingLayerIndex = i;
-        }
-        CtrWaterLayer& rising = waterLayers[static_cast<std::size_t>(risingLayerIndex)];
-        rising.SetTopVisible(true);
-        if (effectPool_) {
-            CtrWaterRisingEffect& effect = effectPool_->GetSmallRisingEffect();
-            risingEffect_ = engine::Handle<CtrWaterRisingEffect>(effect);
-            effect.SetParent(object());
-            effect.SetBaseScale(bottleSize.SizeScale);
-            effect.SetColor(colour);
-            effect.SetSortingOrders(GetBorderLayer() - 2, baseLayer + kMaskFront);
-            effect.SetWorldPos(rising.GetTopWorldPos());
-            effect.SetMaskScale({0, 0, 0});
-        }
-    }
-    if (CtrWaterLayer* rising = RisingLayer())
-        rising->SetReflectionSortingOrder();
-    return first;
-}
-
-void CtrWaterBottle::PlayRise(bool first, int countAfter, double seconds) {
-    CtrWaterLayer* rising = RisingLayer();
-    if (!rising)
-        return;
-    if (countAfter >= 1 && countAfter <= static_cast<int>(waterLayers.size()))
-        risingTargetHeight =
-            std::max(risingTargetHeight,
-                     waterLayers[static_cast<std::size_t>(countAfter - 1)].Init_WaterHeight());
-    CtrWaterRisingEffect* effect = risingEffect_.get();
-    if (first && effect) {
-        effect->Show(true);
-        effect->PlayAni();
-    }
-    const float s = static_cast<float>(std::max(seconds, 0.0));
-    After(std::max(seconds - kSwayLeadSeconds, 0.0), [this] {
-        if (CtrWaterLayer* layer = RisingLayer())
-            layer->PlayTopRotateAnim(0, 0.8f, false);
-    });
-    // A rise already running ends at once (its done runs) and this one takes over from
-    // where the surface is.
-    rising->TweenRise(effect, aniInitHeight, risingTargetHeight, s,
-                      Guard([this, countAfter] { OnRiseDone(countAfter); }));
-}
-
-void CtrWaterBottle::OnRiseDone(int countAfter) {
-    if (PouringInCount > 0)
-        --PouringInCount;
-    if (PouringInCount > 0)
-        return;
-    risingTargetHeight = 0;
-    ReleaseRisingEffect(true);
-    const int risen = risingLayerIndex;
-    const std::tuple<float, float, bool> sway =
-        RisingLayer() ? RisingLayer()->GetTopAnimState() : std::tuple<float, float, bool>{};
-    risingLayerIndex = -1;
-    // Drawn from the data, which holds every pour that ran in, whichever landed last.
-    const BottleData* d = data();
-    const int count = d ? d->TotalColorCount() : countAfter;
-    ApplyLayerColors(count, false);
-    ForceUpdataWaterPos();
-    const int topSlot = count - 1;
-    if (topSlot != risen && topSlot >= 0 && topSlot < static_cast<int>(waterLayers.size()) &&
-        std::get<2>(sway))
-        waterLayers[static_cast<std::size_t>(topSlot)].PlayTopRotateAnim(std::get<0>(sway),
-                                                                         std::get<1>(sway), false);
-    UpdateLayerBorders();
-}
-
-void CtrWaterBottle::OnPourerBack(const PourIn& pour) {
-    if (PouringInFrom > 0)
-        --PouringInFrom;
-    const BottleData* d = data();
-    // Only the pour that completed the bottle starts its completion; the end step of
-    // another pour into it leaves a running completion alone. A completion still running
-    // from before an undo does not stand in for this one: the undo took its cap off.
-    if (pour.complete && d && d->IsComplete()) {
-        if (pour.isWin) {
-            Block(true);
-            ++PouringAndPlayCompleteCount;
-            ++heldWinCompletes_;
-        }
-        ++completeAniRunning_;
-        PlayCompleteAni(Guard([this, pour] { OnCompleteAniDone(pour); }));
-    }
-    CheckUIWin();
-}
-
-void CtrWaterBottle::OnCompleteAniDone(const PourIn& pour) {
-    if (completeAniRunning_ > 0)
-        --completeAniRunning_;
-    if (pour.isWin) {
-        Block(false);
-        if (heldWinCompletes_ > 0) {
-            --heldWinCompletes_;
-            PouringAndPlayCompleteCount = std::max(0, PouringAndPlayCompleteCount - 1);
-        }
-    }
-    const BottleData* d = data();
-    if (d && d->IsComplete() && game_->IsPlayModeGroupA())
-        gamePlay_->TryCollect(d->index, d->TopColor());
-}
-
-void CtrWaterBottle::PlayCompleteAni(std::function<void()> done) {
-    ++completionsPlayed_;
-    const BottleData* d = data();
-    const int top = d ? d->TopColor() : 0;
-    IWaterColors& colors = WaterHooks::Colors();
-    const engine::Color light = colors.GetLightColor(top);
-    const engine::Color water = colors.GetColor(top);
-    const engine::Vec2 capPos = bottleCap->GetInitAnchorPos();
-    bottleCap->SetCapImageVisible(true);
-    WaterGamePlay::SetCurMovingCountEffect(WaterGamePlay::CurMovingCountEffect + 1);
-    WaterGamePlay::CurMaxLayerEffect += WaterGamePlay::kLayerBand;
-    PlayBottleOnClip();
-    IGameAudio& audio = WaterHooks::Audio();
-    After(kCapSoundSeconds, [] { WaterHooks::Audio().PlaySound(GameSounds::CapAppear()); });
-    audio.Vibrate(VibrateStrength::Medium);
-    bottleCap->PlayCapAnim(
-        light, Guard([this] {
-            WaterGamePlay::SetCurMovingCountEffect(WaterGamePlay::CurMovingCountEffect - 1);
-            UpdateLayerBorders();
-        }));
-    const double second = PuzzleModules::Bottle().GetEffectKind(bottleSize.bottleID) == 2
-                              ? kSecondVibrateKind2Seconds
-                              : kSecondVibrateSeconds;
-    for (double at : {second, kThirdVibrateSeconds})
-        After(at, [] { WaterHooks::Audio().Vibrate(VibrateStrength::Medium); });
-    audio.PlaySound(GameSounds::TubeComplete());
-    if (d && !d->colorList.empty())
-        waterShining->SetColor(d->colorList[0]);
-    waterShining->Show(true);
-    // The standard kinds have no burst width of their own: the frame's width.
-    gamePlay_->PlaySingleCompleteEffect(light, water, bottleSize.SizeScale, d ? d->capacity : 0,
-                                        *rectTrans, capPos, bottleSize.borderSize, std::move(done));
-}
-
-// "WaterBottleOn" and the skin's effect id; a clip the bottle lacks is loaded once.
-void CtrWaterBottle::PlayBottleOnClip() {
-    const std::string name =
-        kBottleOnClip + std::to_string(PuzzleModules::Bottle().GetEffectId(bottleSize.bottleID));
-    if (!bottleOpenAni->clip(name)) {
-        if (auto clip = LoadBottleClip(name))
-            bottleOpenAni->add_clip(std::move(clip), name);
-    }
-    if (!bottleOpenAni->clip(name)) {
-        DebugTool::LogError(DebugTag::GamePlay, "Error in PlaySingleCompleteAni:" + name);
-        return;
-    }
-    lastBottleOnClip_ = name;
-    bottleOpenAni->set_default_clip(name);
-    bottleOpenAni->stop();
-    bottleOpenAni->play(name);
-}
-
-void CtrWaterBottle::CheckUIWin() {
-    if (WaterGamePlay::CurMovingCount != 0 || !game_)
-        return;
-    if (game_->IsWin) {
-        if (winPending_ || game_->IsPlayModeGroupA())
-            return;
-        winPending_ = true;
-        Block(true);
-        After(kWinHandOverSeconds, [this] {
-            Block(false);
-            gamePlay_->OnGameWinUI();
-        });
-        return;
-    }
-    if (game_->GetOrComputeDeadEndFlag(false))
-        gamePlay_->ShowDeadState();
-}
-
-// --- Undo, add and open
-
-void CtrWaterBottle::OnUndoFinish() {
-    gamePlay_->AddToCollectData(game_->CollectPackData());
-    ++completeAniRunning_;
-    PlayCompleteAni(Guard([this] { OnUndoCompleteDone(); }));
-    CheckUIWin();
-}
-
-void CtrWaterBottle::OnUndoCompleteDone() {
-    if (completeAniRunning_ > 0)
-        --completeAniRunning_;
-    const BottleData* d = data();
-    if (d && d->IsComplete() && game_->IsPlayModeGroupA())
-        gamePlay_->TryCollect(d->index, d->TopColor());
-}
-
-void CtrWaterBottle::ResetForAddAni() {
-    rectTrans->set_anchored_position(GetRealInitAnchorPos());
-    AniState = WaterBottleAniState::NoMoving;
-    addGlowTween.kill();
-    addGlowTween = engine::Tween();
-    StopBottleClip();
-    if (addBottleEffect && addBottleEffect->active_self())
-        addBottleEffect->set_active(false);
-}
-
-void CtrWaterBottle::PlayAddBottleAni() {
-    isAdState = false;
-    ResetForAddAni();
-    if (waterBorder->has_own_material())
-        engine::Tweens::current().kill(&waterBorder->material());
-    HideAdView();
-    const double t = UIUtils::PlayClip(*bottleOpenAni, kAddGlowClip);
-    ++PlayAddBottleAnimCount;
-    ++heldAddAnims_;
-    Block(true);
-    engine::Engine::current().timers().after_frames(
-        object(), 1, Guard([this, t] {
-            engine::Object* glow = PlayAssets::MakeTemplate(AddressLocal::BottleGlowNew, object());
-            if (glow) {
-                const float s = bottleSize.SizeScale;
-                if (auto* tr = engine::Transform::of(*glow))
-                    tr->set_local_scale({s, s, s});
-                if (auto* effect = glow->get_component<CtrWaterSingleCompleteEffect>())
-                    effect->CacheComponents();
-                addGlowEffect_ = engine::Handle<engine::Object>(*glow);
-            }
-            engine::Handle<engine::Object> glowHandle(glow);
-            addGlowTween =
-                engine::Tweens::current()
-                    .from_to<float>(0.0f, 1.0f, t,
-                                    [this](float v) { waterCircle->SetGlow(0, v, 0.4f); })
-                    .set_ease(engine::Ease::Linear)
-                    .set_link(*this)
-                    .on_complete(Guard([this] {
-                        RebuildFromData();
-                        Block(false);
-                    }));
-            After(t + kAddGlowEffectLife, [this, glowHandle] {
-                if (heldAddAnims_ > 0) {
-                    --heldAddAnims_;
-                    PlayAddBottleAnimCount = std::max(0, PlayAddBottleAnimCount - 1);
-                }
-                if (engine::Object* g = glowHandle.get())
-                    g->destroy();
-            });
-        }));
-}
-
-void CtrWaterBottle::RebuildFromData() {
-    const BottleData* d = data();
-    EnsureLayerViews(d ? d->max_capacity : 0);
-    ApplySizeMetrics();
-    RefreshAdBottleLook();
-    BuildLayerGeometry();
-    UpdateLayerBorders();
-    ResetAllColorAndMask();
-    PouringInCount = 0;
-    ForceUpdataWaterPos();
-    rectTrans->set_anchored_position(GetRealInitAnchorPos());
-    AniState = WaterBottleAniState::NoMoving;
-    RefreshClickable();
-}
-
-void CtrWaterBottle::PrepareForOpenAni() {
-    RefreshAdBottleLook();
-    const BottleData* d = data();
-    const bool complete = d && d->IsComplete();
-    // The cap rides with the water while the bottle is hidden and shown.
-    if (complete)
-        bottleCap->SetParent(animLayer->object());
-    for (engine::Animation* ani : {bottleOpenAni, maskOpenAni})
-        if (auto* t = engine::Transform::of(ani->object()))
-            t->set_local_scale({0, 0, 0});
-    waterCircle->UpdateScale();
-    StopOpenAnims();
-    ScaleWaterHeights(1);
-    // Full height is the resting shape; place every shape as at rest.
-    ForceUpdataWaterPos();
-    ScaleQusMarks(1);
-    RefreshShining(true);
-    engine::Tweens::current().kill(rectTrans);
-}
-
-void CtrWaterBottle::StopOpenAnims() {
-    if (bottleOpenAni->is_playing())
-        StopBottleClip();
-}
-
 // A clip stopped part-way leaves what it animated as it was: the frame glow is put out.
 void CtrWaterBottle::StopBottleClip() {
     bottleOpenAni->stop();
@@ -1487,86 +966,6 @@ void CtrWaterBottle::EndBottleClips() {
     if (engine::Object* glow = addGlowEffect_.get())
         glow->destroy();
     addGlowEffect_.reset();
-}
-
-void CtrWaterBottle::PlayOpenAni(float /*seconds*/) {
-    for (engine::Animation* ani : {bottleOpenAni, maskOpenAni})
-        if (auto* t = engine::Transform::of(ani->object()))
-            t->set_local_scale({1, 1, 1});
-    const BottleData* d = data();
-    if (d && d->IsComplete())
-        bottleCap->ReturnToHomeParent();
-    if (object().active_in_hierarchy() && d && d->TotalColorCount() > 0) {
-        const int top = std::min(d->TotalColorCount(), static_cast<int>(waterLayers.size())) - 1;
-        if (top >= 0)
-            waterLayers[static_cast<std::size_t>(top)].PlayTopRotateAnim(
-                0, isSpecialShapeBottle() ? 1.0f : 0.8f, isSpecialShapeBottle());
-    }
-}
-
-// --- Pack flight and cover
-
-engine::Vec2 CtrWaterBottle::GetRectWorldPoint(const engine::RectTransform& rect,
-                                               engine::Vec2 point) {
-    const engine::Vec2 size = rect.rect().size();
-    const engine::Vec2 pivot = rect.pivot();
-    return rect.transform_point({(point.x - pivot.x) * size.x, (point.y - pivot.y) * size.y});
-}
-
-void CtrWaterBottle::MoveRectPointToWorldPos(engine::RectTransform& rect, engine::Vec2 point,
-                                             engine::Vec2 world) {
-    const engine::Vec2 now = GetRectWorldPoint(rect, point);
-    engine::Vec3 p = rect.position();
-    p.x += world.x - now.x;
-    p.y += world.y - now.y;
-    rect.set_position(p);
-}
-
-void CtrWaterBottle::PlayPackAnim(engine::Vec2 flyWorld, engine::Vec2 sitWorld, float scale,
-                                  std::function<void()> half, std::function<void()> end) {
-    packSequence.kill();
-    auto& tweens = engine::Tweens::current();
-    packSequence = tweens.sequence();
-    packSequence.set_link(object());
-    const engine::Vec2 w0 = GetRectWorldPoint(*rectTrans, kPackPoint);
-    SetLayers(WaterGamePlay::CurMaxLayer, WaterGamePlay::CurMaxLayer + WaterGamePlay::kLayerBand);
-    engine::RectTransform* rect = rectTrans;
-    auto moveAlong = [rect](engine::Vec2 from, engine::Vec2 to) {
-        return [rect, from, to](float v) {
-            v = std::clamp(v, 0.0f, 1.0f);
-            MoveRectPointToWorldPos(*rect, kPackPoint, from + (to - from) * v);
-        };
-    };
-    packSequence.append(tweens.from_to<float>(0, 1, kPackFlySeconds, moveAlong(w0, flyWorld))
-                            .set_ease(engine::Ease::InOutSine));
-    packSequence.join(engine::tween_local_scale(*rectTrans, scale, kPackFlySeconds)
-                          .set_ease(engine::Ease::InOutSine));
-    // A step the clock lands on within its rounding may be crossed on two frames.
-    auto once = [](std::function<void()> action) {
-        return [action = std::move(action), ran = std::make_shared<bool>(false)] {
-            if (*ran || !action)
-                return;
-            *ran = true;
-            action();
-        };
-    };
-    packSequence.append_callback(once(std::move(half)));
-    packSequence.append(tweens.from_to<float>(0, 1, kPackSitSeconds, moveAlong(flyWorld, sitWorld))
-                            .set_ease(engine::Ease::InOutSine));
-    packSequence.append_callback(once(std::move(end)));
-}
-
-void CtrWaterBottle::KillRiseAnim() {
-    packSequence.kill();
-}
-
-void CtrWaterBottle::PlayCoverMaskOpen() {
-    if (ctrCoverMask && ctrCoverMask->IsActive())
-        ctrCoverMask->CountDown(Guard([this] { OnUncovered(); }));
-}
-
-void CtrWaterBottle::OnUncovered() {
-    RefreshClickable();
 }
 
 }  // namespace game

@@ -2,6 +2,8 @@
 // The view of one bottle on the play board: frame, water layers, cap and the closed
 // extra-bottle look; turns a press into a selection, a put-down or a pour request, and
 // plays the bottle's animations (lift, pour, receive, completion, undo, add, open).
+// The animation families have translation units of their own (ctr_water_bottle_pour.cpp,
+// ..._undo_add.cpp, ..._pack_open.cpp); the tap protocol and the lift stay here.
 //
 // Owned by the play controller's pool and reused across levels. Everything delayed
 // (timers, tweens) is tied to the view's object, and carries the view's level
@@ -214,6 +216,8 @@ public:
     float DrawnWaterTop() const;
     // Shown water layers.
     int ShownLayerCount() const;
+    // The surface of layer `slot` wobbles now.
+    bool SurfaceWobbling(int slot) const;
     bool CapShown() const;
     bool BorderLightShown() const;
     // Height of one unit of water.

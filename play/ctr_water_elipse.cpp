@@ -338,4 +338,8 @@ std::tuple<float, float, bool> CtrWaterElipseGroup::GetTopAnimState() const {
     return elipses.front()->GetCurTopAnimState();
 }
 
+bool CtrWaterElipseGroup::IsWobbling() const {
+    return !elipses.empty() && elipses.front()->IsWobbling();
+}
+
 }  // namespace game

@@ -79,6 +79,7 @@ public:
     void RefreshSurfaceSprite();
     void PlayRotateAnim(float startTime, float total, bool big);
     std::tuple<float, float, bool> GetTopAnimState() const;
+    bool IsWobbling() const;
     int ActiveCount() const;
 
     std::vector<CtrWaterElipse*> elipses;

@@ -144,6 +144,11 @@ std::tuple<float, float, bool> CtrWaterLayer::GetTopAnimState() const {
     return {0.0f, 0.0f, false};
 }
 
+bool CtrWaterLayer::IsTopWobbling() const {
+    auto* top = ctr_water_top.get();
+    return top && top->IsWobbling();
+}
+
 engine::Vec2 CtrWaterLayer::GetTopWorldPos() const {
     auto* top = ctr_water_top.get();
     return top ? top->GetWorldPos() : engine::Vec2{};

@@ -47,7 +47,9 @@ public:
                    std::function<void()> done);
     void RefreshSurfaceSprites();
     void PlayTopRotateAnim(float startTime, float total, bool big);
+    // Time, length and big flag of the surface's wobble (kept after it ends).
     std::tuple<float, float, bool> GetTopAnimState() const;
+    bool IsTopWobbling() const;
     engine::Vec2 GetTopWorldPos() const;
     engine::Vec2 GetWaterTopWorldPos() const;
     void SetTopSortingOrder(int order);

@@ -289,6 +289,26 @@ TEST_F(PlayBoardTest, TwoPoursIntoOneTargetCompleteItOnce) {
     EXPECT_EQ(WaterGamePlay::CurMovingCountEffect, 0);
 }
 
+// The rising surface wobbles; when the rise ends the new top surface goes on with that
+// wobble from where it had got to, so it ends sooner than a fresh one would.
+TEST_F(PlayBoardTest, NewTopSurfaceContinuesTheRisingWobble) {
+    SetBoard({{0, 1}, {2, 1}, {}});
+    CtrWaterBottle& target = View(1);
+    Pour(0, 1);
+    ASSERT_EQ(Game().Bottles[1].TotalColorCount(), 3);
+    ASSERT_GT(target.PouringInCount, 0);
+    for (int i = 0; i < 120 && target.PouringInCount > 0; ++i)
+        Frames(1);
+    ASSERT_EQ(target.PouringInCount, 0);
+    EXPECT_TRUE(target.SurfaceWobbling(2)) << "the new top surface did not take the wobble";
+    const double start = Now();
+    for (int i = 0; i < 120 && target.SurfaceWobbling(2); ++i)
+        Frames(1);
+    EXPECT_FALSE(target.SurfaceWobbling(2));
+    // A fresh wobble of a standard bottle lasts 0.8 s.
+    EXPECT_LT(Now() - start, 0.7);
+}
+
 TEST_F(PlayBoardTest, UndoPutsBothBottlesBack) {
     SetBoard({{1, 0, 0}, {0, 0}, {1, 1, 1}, {}});
     Pour(0, 1);
@@ -470,6 +490,31 @@ TEST_F(PlayBoardTest, AddBottleRequestOpensTheClosedExtraBottleOnce) {
     TapObject(kAddBottleButton);
     EXPECT_EQ(CtrWaterBottle::PlayAddBottleAnimCount, 0);
     EXPECT_EQ(g.Bottles.size(), 4u);
+}
+
+// An add animation started again while the first one's glow still rises completes the
+// first: its input block comes back at once and the bottle is drawn opened.
+TEST_F(PlayBoardTest, AddAnimationRestartedMidGlowGivesItsBlockBack) {
+    SetBoard({{0, 1, 1}, {1, 0}, {0, 1}, {}});
+    game::WaterGame& g = Game();
+    ASSERT_TRUE(g.LevelData.has_value());
+    g.LevelData->adBottleCount = 1;
+    g.LevelData->empty_bottle_capacity = 4;
+    g.Bottles.back().capacity = 0;
+    Play().RefreshBottleState();
+    Frames(2);
+    CtrWaterBottle& extra = View(3);
+    Tap(3);
+    Wait(0.2);  // the glow tween runs
+    ASSERT_EQ(extra.HeldBlocks(), 1);
+    extra.PlayAddBottleAni();
+    EXPECT_EQ(extra.HeldBlocks(), 1) << "the first animation kept its block";
+    EXPECT_TRUE(extra.clickAera->raycast_target()) << "the first animation did not rebuild";
+    Wait(2.5);
+    EXPECT_EQ(extra.HeldBlocks(), 0);
+    EXPECT_FALSE(game::InputManger::IsBlocked());
+    EXPECT_EQ(CtrWaterBottle::PlayAddBottleAnimCount, 0);
+    EXPECT_FALSE(extra.isAdState);
 }
 
 // A pour that completes a bottle again, after an undo taken while its first completion
