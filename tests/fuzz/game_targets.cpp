@@ -84,12 +84,13 @@ void read_level_records(const game::LevelTextSource& source, const std::string& 
             (void)game::ParseSequenceLine(line);
             (void)game::ParseLibraryLine(line);
         }
-        game::LevelSequence sequence(source,
-                                     [] { return std::string("remote/pathlevel/specialshape"); });
-        sequence.Renew();
-        for (const int level : {1, 150, INT_MAX})
-            (void)sequence.GetSequenceLine(level);
     }
+    // The circle maps level numbers into the sequence files even when they fail to read.
+    game::LevelSequence sequence(source,
+                                 [] { return std::string("remote/pathlevel/specialshape"); });
+    sequence.Renew();
+    for (const int level : {1, 150, INT_MAX})
+        (void)sequence.GetSequenceLine(level);
     if (auto info = game::ReadLibraryInfo(source, 481))
         (void)info->Count(game::LibraryKey(481, 80, 0));
     if (auto info = game::ReadResInfo(source, "remote/pathlevellibrary/mode_481")) {
