@@ -34,6 +34,25 @@ std::string mixer_error() {
     return text && *text ? text : "unknown error";
 }
 
+// A WAV file with a chunk that claims more bytes than the file holds is damaged; the
+// decoder would first allocate whatever the chunk claims (up to 4 GB for a few bytes).
+bool wav_claims_past_its_end(ByteView bytes) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+        return false;
+    std::size_t at = 12;
+    while (bytes.size() - at >= 8) {
+        const std::uint8_t* size = bytes.data() + at + 4;
+        const std::size_t length = std::size_t{size[0]} | std::size_t{size[1]} << 8 |
+                                   std::size_t{size[2]} << 16 | std::size_t{size[3]} << 24;
+        if (length > bytes.size() - at - 8)
+            return true;
+        // Chunks are padded to an even length; a missing last pad byte is harmless.
+        at = std::min(bytes.size(), at + 8 + length + (length & 1));
+    }
+    return false;
+}
+
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int rate)
@@ -125,15 +144,21 @@ std::shared_ptr<const AudioClip> Audio::load_clip(ByteView bytes, std::string na
         return fail("the audio device is closed");
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX))
         return fail("no sound data");
+    if (wav_claims_past_its_end(bytes))
+        return fail("a WAV chunk runs past the end of the data");
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!stream)
         return fail(SDL_GetError());
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);
+    // Closed here: the mixer leaves the stream open on some of its failures.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 0);
+    SDL_RWclose(stream);
     if (!chunk)
         return fail(mixer_error());
     // The mixer converted it to the device's format: 16-bit stereo at the device rate.
     std::vector<std::int16_t> samples(chunk->alen / sizeof(std::int16_t));
-    std::memcpy(samples.data(), chunk->abuf, samples.size() * sizeof(std::int16_t));
+    // A sound of no samples leaves the vector without storage to copy into.
+    if (!samples.empty())
+        std::memcpy(samples.data(), chunk->abuf, samples.size() * sizeof(std::int16_t));
     Mix_FreeChunk(chunk);
     return std::make_shared<const AudioClip>(std::move(name), std::move(samples),
                                              format_.frequency);

@@ -67,7 +67,8 @@ public:
     const AudioFormat& format() const { return format_; }
 
     // Decodes WAV or OGG bytes (whatever the mixer reads) into a clip. Null, with `error`
-    // set and logged, for bytes that are not sound or when the device is closed.
+    // set and logged, for bytes that are not sound (a WAV whose chunks claim more bytes
+    // than it holds included) or when the device is closed.
     std::shared_ptr<const AudioClip> load_clip(ByteView bytes, std::string name,
                                                std::string* error = nullptr);
 

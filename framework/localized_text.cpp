@@ -62,6 +62,10 @@ void CollectFitters(engine::Object& object, std::vector<HSizeFitterWithLimitBoun
         CollectFitters(object.child(i), out);
 }
 
+// As the platform's formatter: a wider alignment is a bad format, not a huge text
+// (a damaged table could otherwise ask for any amount of memory).
+constexpr size_t kMaxAlignment = 1000000;
+
 bool ParseIndex(std::string_view text, size_t& index) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
@@ -122,7 +126,8 @@ std::optional<std::string> FormatText(const std::string& format,
         if (!width_part.empty()) {
             const bool left = width_part.front() == '-';
             size_t width = 0;
-            if (!ParseIndex(left ? width_part.substr(1) : width_part, width))
+            if (!ParseIndex(left ? width_part.substr(1) : width_part, width) ||
+                width >= kMaxAlignment)
                 return std::nullopt;
             if (value.size() < width)
                 value = left ? value + std::string(width - value.size(), ' ')

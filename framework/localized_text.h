@@ -29,7 +29,8 @@ enum class TranslateState {
 std::string_view TranslateStateName(TranslateState state);
 
 // "{0}", "{1,-5}", "{0:N}" replaced by the argument of that index ("{{" and "}}"
-// are single braces). Nullopt for an index beyond the arguments or a lone brace.
+// are single braces). Nullopt for an index beyond the arguments, an alignment of a
+// million or more, or a lone brace.
 std::optional<std::string> FormatText(const std::string& format,
                                       const std::vector<std::string>& args);
 

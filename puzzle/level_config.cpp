@@ -241,11 +241,12 @@ void LevelSequence::Renew() {
 }
 
 int LevelSequence::MapIntoCircle(int level) const {
-    const int length = circle_.Length();
-    // A circle that starts before level 1 or ends before it starts is no circle.
-    if (circle_.startCircleLevel < 1 || length <= 0 || level <= circle_.endCircleLevel)
+    // A circle that starts before level 1 or ends before it starts is no circle (and
+    // only a real one has a length that fits an int).
+    if (circle_.startCircleLevel < 1 || circle_.endCircleLevel < circle_.startCircleLevel ||
+        level <= circle_.endCircleLevel)
         return level;
-    return circle_.startCircleLevel + (level - circle_.endCircleLevel - 1) % length;
+    return circle_.startCircleLevel + (level - circle_.endCircleLevel - 1) % circle_.Length();
 }
 
 const WaterLevelsConfig* LevelSequence::GetSequenceFile(int firstLevel) {

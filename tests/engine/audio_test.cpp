@@ -115,6 +115,10 @@ TEST_F(AudioPlayback, BytesThatAreNotSoundGiveNoClip) {
     auto truncated = tone_wav(0.2, 440, 0.5);
     truncated.resize(30);
     EXPECT_FALSE(audio.load_clip(truncated, "cut"));
+    // Shorter than its data chunk says: the decoder would allocate what the chunk claims.
+    auto cut_in_data = tone_wav(0.2, 440, 0.5);
+    cut_in_data.resize(cut_in_data.size() / 2);
+    EXPECT_FALSE(audio.load_clip(cut_in_data, "cut in data"));
     EXPECT_TRUE(log.has(engine::LogKind::Error, "clip 'bad' not loaded"));
 }
 

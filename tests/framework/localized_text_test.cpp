@@ -142,10 +142,20 @@ TEST_F(LocalizedTextTest, FormatTextTable) {
         const char* format;
         std::optional<std::string> expected;
     };
+    // The last two: a damaged table must not ask for a text of any size.
     const Case cases[] = {
-        {"{0}-{1}", "a-bc"},   {"{{{0}}}", "{a}"},    {"{1,4}", "  bc"},    {"{1,-4}|", "bc  |"},
-        {"{0:N2}", "a"},       {"{2}", std::nullopt}, {"{0", std::nullopt}, {"a}", std::nullopt},
-        {"{x}", std::nullopt}, {"plain", "plain"},
+        {"{0}-{1}", "a-bc"},
+        {"{{{0}}}", "{a}"},
+        {"{1,4}", "  bc"},
+        {"{1,-4}|", "bc  |"},
+        {"{0:N2}", "a"},
+        {"{2}", std::nullopt},
+        {"{0", std::nullopt},
+        {"a}", std::nullopt},
+        {"{x}", std::nullopt},
+        {"plain", "plain"},
+        {"{0,-1000000}", std::nullopt},
+        {"{1,99999999999999}", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(game::FormatText(c.format, args), c.expected) << c.format;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,6 +59,13 @@ Input mutate(Input input, std::mt19937& random) {
     return input;
 }
 
+// FUZZ_ROUNDS raises the mutations per seed for a longer local search; FUZZ_LOG shows
+// what the parsers log.
+int mutation_rounds() {
+    const char* rounds = std::getenv("FUZZ_ROUNDS");
+    return rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 400;
+}
+
 struct Case {
     const char* corpus;
     Target target;
@@ -66,13 +74,14 @@ struct Case {
 class Corpus : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Corpus, SeedsAndTheirMutationsNeverCrash) {
-    engine::set_log_echo(false);
+    engine::set_log_echo(std::getenv("FUZZ_LOG") != nullptr);
     const auto inputs = seeds(GetParam().corpus);
     ASSERT_FALSE(inputs.empty());
     std::mt19937 random(20261230);
+    const int rounds = mutation_rounds();
     for (const auto& seed : inputs) {
         GetParam().target(seed.data(), seed.size());
-        for (int round = 0; round < 400; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             const Input input = mutate(seed, random);
             GetParam().target(input.data(), input.size());
         }
@@ -80,14 +89,21 @@ TEST_P(Corpus, SeedsAndTheirMutationsNeverCrash) {
     engine::set_log_echo(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parsers, Corpus,
-                         ::testing::Values(Case{"json", fuzz::json_text},
-                                           Case{"base64", fuzz::base64_text},
-                                           Case{"bundle", fuzz::bundle_container},
-                                           Case{"atlas", fuzz::sprite_atlas},
-                                           Case{"dependencies", fuzz::bundle_dependencies},
-                                           Case{"manifest", fuzz::manifest_text},
-                                           Case{"save", fuzz::water_game_save}),
-                         [](const auto& info) { return std::string(info.param.corpus); });
+INSTANTIATE_TEST_SUITE_P(
+    Parsers, Corpus,
+    ::testing::Values(Case{"json", fuzz::json_text}, Case{"base64", fuzz::base64_text},
+                      Case{"bundle", fuzz::bundle_container}, Case{"atlas", fuzz::sprite_atlas},
+                      Case{"dependencies", fuzz::bundle_dependencies},
+                      Case{"manifest", fuzz::manifest_text}, Case{"save", fuzz::water_game_save},
+                      Case{"settings", fuzz::settings_store},
+                      Case{"game_config", fuzz::game_config},
+                      Case{"template", fuzz::scene_template}, Case{"clip", fuzz::animation_clip},
+                      Case{"rig", fuzz::skeletal_rig}, Case{"png", fuzz::png_texture},
+                      Case{"audio", fuzz::audio_clip}, Case{"level_texts", fuzz::level_texts},
+                      Case{"text_table", fuzz::text_table},
+                      Case{"bundle_settings", fuzz::bundle_settings},
+                      Case{"network_time", fuzz::network_time_answer},
+                      Case{"manifest_protocol", fuzz::manifest_protocol_answer}),
+    [](const auto& info) { return std::string(info.param.corpus); });
 
 }  // namespace

@@ -85,8 +85,10 @@ TEST_F(LevelConfigTest, LevelsPastTheCircleComeBackIntoIt) {
 }
 
 TEST_F(LevelConfigTest, ACircleOfZerosOrBackwardsMapsNothing) {
+    // The last one's length does not fit an int (the sanitizer build sees the overflow).
     for (const char* circle : {R"({"startCircleLevel":0,"endCircleLevel":0})",
-                               R"({"startCircleLevel":300,"endCircleLevel":200})"}) {
+                               R"({"startCircleLevel":300,"endCircleLevel":200})",
+                               R"({"startCircleLevel":-2147483648,"endCircleLevel":2147483647})"}) {
         files.Put(bundle, "circle_info.txt", circle);
         LevelSequence sequence(files.Source(), [this] { return bundle; });
         sequence.Renew();
