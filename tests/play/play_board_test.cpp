@@ -72,6 +72,18 @@ public:
     }
     double Now() { return h_.engine().time().time(); }
 
+    // Three bottles and a fourth as the level's closed extra bottle, drawn closed.
+    void SetBoardWithClosedExtra() {
+        SetBoard({{0, 1, 1}, {1, 0}, {0, 1}, {}});
+        game::WaterGame& g = Game();
+        ASSERT_TRUE(g.LevelData.has_value());
+        g.LevelData->adBottleCount = 1;
+        g.LevelData->empty_bottle_capacity = 4;
+        g.Bottles.back().capacity = 0;
+        Play().RefreshBottleState();
+        Frames(2);
+    }
+
     // A press on the bottle's hit area, handled in the next frame.
     void Tap(int i) {
         std::optional<engine::Vec2> p = engine::Input::screen_point_of(View(i).clickAera->object());
@@ -462,14 +474,8 @@ TEST_F(PlayBoardTest, TapsFollowTheTapProtocol) {
 }
 
 TEST_F(PlayBoardTest, AddBottleRequestOpensTheClosedExtraBottleOnce) {
-    SetBoard({{0, 1, 1}, {1, 0}, {0, 1}, {}});
+    SetBoardWithClosedExtra();
     game::WaterGame& g = Game();
-    ASSERT_TRUE(g.LevelData.has_value());
-    g.LevelData->adBottleCount = 1;
-    g.LevelData->empty_bottle_capacity = 4;
-    g.Bottles.back().capacity = 0;
-    Play().RefreshBottleState();
-    Frames(2);
     CtrWaterBottle& extra = View(3);
     ASSERT_TRUE(extra.isAdState);
     Tap(3);  // a tap on the closed bottle is the add-bottle request
@@ -495,14 +501,7 @@ TEST_F(PlayBoardTest, AddBottleRequestOpensTheClosedExtraBottleOnce) {
 // An add animation started again while the first one's glow still rises completes the
 // first: its input block comes back at once and the bottle is drawn opened.
 TEST_F(PlayBoardTest, AddAnimationRestartedMidGlowGivesItsBlockBack) {
-    SetBoard({{0, 1, 1}, {1, 0}, {0, 1}, {}});
-    game::WaterGame& g = Game();
-    ASSERT_TRUE(g.LevelData.has_value());
-    g.LevelData->adBottleCount = 1;
-    g.LevelData->empty_bottle_capacity = 4;
-    g.Bottles.back().capacity = 0;
-    Play().RefreshBottleState();
-    Frames(2);
+    SetBoardWithClosedExtra();
     CtrWaterBottle& extra = View(3);
     Tap(3);
     Wait(0.2);  // the glow tween runs
@@ -555,13 +554,7 @@ TEST_F(PlayBoardTest, RestartDuringACompletionOrAnAddLeavesNoGlow) {
          }},
         {"add animation",
          [](PlayBoardTest& t) {
-             t.SetBoard({{0, 1, 1}, {1, 0}, {0, 1}, {}});
-             game::WaterGame& g = t.Game();
-             g.LevelData->adBottleCount = 1;
-             g.LevelData->empty_bottle_capacity = 4;
-             g.Bottles.back().capacity = 0;
-             t.Play().RefreshBottleState();
-             t.Frames(2);
+             t.SetBoardWithClosedExtra();
              t.Tap(3);
              t.Frames(6);
          }},

@@ -65,6 +65,19 @@ protected:
         module().SetPageOpener([this](WaterGame&, bool) { ++opened; });
         module().AddGameStartListener([this](WaterGame&) { ++notified; });
     }
+    // Main level 7 of a special mode whose bottle 2 is the immovable one, one pour played
+    // (1,1 from bottle 0 into the empty bottle) and saved.
+    void SaveSpecialBoardWithOnePour() {
+        module().SetSaveKey(std::string(kKey));
+        game().SetupMainLevel(GameStartEntrance::ColdStart, GamePlayMode::Special_piggy, 7, "x");
+        ASSERT_TRUE(game().SetupLevel(
+            WaterLevelData::Custom(9, 4, 1, 0, false, false, {"0,0,1,1", "1,1,0,0", "2,2,2"}),
+            false));
+        game().Bottles[2].isLimitMoveable = true;
+        std::vector<game::PackData> packs;
+        ASSERT_TRUE(game().TryPour(0, 3, packs));
+        module().SaveGame();
+    }
     // The app is paused (exit event, flush) and killed; a new process starts.
     void RestartProcess() {
         game::EventManager::GetInstance().Invoke(game::GEventType::OnExitGame);
@@ -291,14 +304,9 @@ TEST_F(GameSaveTest, ASwapAfterResumeKeepsUndoOnTheSameBottles) {
     // Bottle 2 is the immovable special bottle; the layout wants it at index 0.
     calls.mainLevel = 7;
     module().SetTargetIndexSource([](GamePlayMode) { return std::optional<int>(0); });
-    module().SetSaveKey(std::string(kKey));
-    game().SetupMainLevel(GameStartEntrance::ColdStart, GamePlayMode::Special_piggy, 7, "x");
-    ASSERT_TRUE(game().SetupLevel(
-        WaterLevelData::Custom(9, 4, 1, 0, false, false, {"0,0,1,1", "1,1,0,0", "2,2,2"}), false));
-    game().Bottles[2].isLimitMoveable = true;
-    std::vector<game::PackData> packs;
-    ASSERT_TRUE(game().TryPour(0, 3, packs));  // 1,1 from bottle 0 into the empty one
-    module().SaveGame();
+    SaveSpecialBoardWithOnePour();
+    if (HasFatalFailure())
+        return;
 
     RestartProcess();
     module().SetTargetIndexSource([](GamePlayMode) { return std::optional<int>(0); });
@@ -322,15 +330,10 @@ TEST_F(GameSaveTest, ASwapAfterResumeKeepsUndoOnTheSameBottles) {
 
 TEST_F(GameSaveTest, AResumedBoardKeepsItsPlacesWhileItsLayoutCannotBeRead) {
     calls.mainLevel = 7;
-    module().SetSaveKey(std::string(kKey));
-    game().SetupMainLevel(GameStartEntrance::ColdStart, GamePlayMode::Special_piggy, 7, "x");
-    ASSERT_TRUE(game().SetupLevel(
-        WaterLevelData::Custom(9, 4, 1, 0, false, false, {"0,0,1,1", "1,1,0,0", "2,2,2"}), false));
-    game().Bottles[2].isLimitMoveable = true;
-    std::vector<game::PackData> packs;
-    ASSERT_TRUE(game().TryPour(0, 3, packs));
+    SaveSpecialBoardWithOnePour();
+    if (HasFatalFailure())
+        return;
     const auto board = Units(game().Bottles);
-    module().SaveGame();
 
     RestartProcess();
     module().SetTargetIndexSource([](GamePlayMode) { return std::optional<int>(); });
