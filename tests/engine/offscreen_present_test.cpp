@@ -24,6 +24,11 @@ double resident_mib() {
 
 // An unpaced loop must not queue frames faster than the driver draws them.
 TEST(OffscreenPresent, ResidentMemoryLevelsOffOverThousandsOfFrames) {
+#ifdef __SANITIZE_ADDRESS__
+    // The address checker keeps freed memory in quarantine, so resident memory grows
+    // anyway, and the driver's own threads leave allocations it reports at exit.
+    GTEST_SKIP() << "resident memory is not the game's under the address checker";
+#endif
     testing_support::WithoutVariable threads("LP_NUM_THREADS");
     engine::WindowOptions options;
     options.mode = engine::WindowMode::Offscreen;
