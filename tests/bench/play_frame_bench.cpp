@@ -29,6 +29,7 @@
 #include "engine/screen.h"
 #include "engine/window.h"
 #include "support/pouring_board.h"
+#include "support/resident_memory.h"
 #include "support/timed_device.h"
 
 namespace {
@@ -39,14 +40,6 @@ constexpr double kFrame = 1.0 / 60.0;
 
 double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double resident_mb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-           (1024.0 * 1024.0);
 }
 
 using PlayBoard = testing_support::PouringBoard;
@@ -80,7 +73,7 @@ struct FrameFigures {
         state.counters["vertices"] = vertices / n;
         state.counters["in_driver_us"] = in_driver / n * 1e6;
         state.counters["cpu_us"] = (total - in_driver) / n * 1e6;
-        state.counters["rss_mb"] = resident_mb();
+        state.counters["rss_mb"] = testing_support::resident_mib();
     }
 };
 
@@ -143,7 +136,7 @@ void BM_PlayFrame_OffscreenGles(benchmark::State& state) {
     options.mode = engine::WindowMode::Offscreen;
     options.width = 540;
     options.height = 960;
-    const double withoutWindow = resident_mb();
+    const double withoutWindow = testing_support::resident_mib();
     auto window = engine::Window::open(options);
     auto device = window ? window->create_device() : nullptr;
     if (ownThreadSetting)
@@ -154,7 +147,7 @@ void BM_PlayFrame_OffscreenGles(benchmark::State& state) {
     }
     // The GL driver's own share (the software renderer brings a compiler with it); the
     // first run's figure, before the driver had anything to keep.
-    static const double driver = resident_mb() - withoutWindow;
+    static const double driver = testing_support::resident_mib() - withoutWindow;
     state.counters["rss_driver_mb"] = driver;
     {
         auto timed = std::make_unique<TimedDevice>(std::move(device));

@@ -10,17 +10,10 @@
 #include "engine/graphics.h"
 #include "engine/screen.h"
 #include "engine/window.h"
+#include "support/resident_memory.h"
 #include "support/scoped_env.h"
 
 namespace {
-
-double resident_mib() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-           (1024.0 * 1024.0);
-}
 
 // An unpaced loop must not queue frames faster than the driver draws them.
 TEST(OffscreenPresent, ResidentMemoryLevelsOffOverThousandsOfFrames) {
@@ -53,9 +46,9 @@ TEST(OffscreenPresent, ResidentMemoryLevelsOffOverThousandsOfFrames) {
             }
         };
         run(300);
-        const double after_300 = resident_mib();
+        const double after_300 = testing_support::resident_mib();
         run(2700);
-        const double after_3000 = resident_mib();
+        const double after_3000 = testing_support::resident_mib();
         EXPECT_LE(after_3000, after_300 * 1.1)
             << after_300 << " MiB after 300 frames, " << after_3000 << " MiB after 3000";
     }
