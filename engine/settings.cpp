@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -12,6 +13,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -700,6 +702,29 @@ StoredSettings::~StoredSettings() = default;
 
 bool StoredSettings::has(std::string_view key) const {
     return state_->find(key) != nullptr;
+}
+
+bool StoredSettings::has_string(std::string_view key) const {
+    const Value* value = state_->find(key);
+    return value && std::holds_alternative<std::string>(*value);
+}
+
+std::string StoredSettings::get_as_text(std::string_view key) const {
+    const Value* value = state_->find(key);
+    if (!value)
+        return {};
+    return std::visit(
+        [](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                return v;
+            } else {
+                char digits[32];
+                const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+                return std::string(digits, end);
+            }
+        },
+        *value);
 }
 
 std::string StoredSettings::get_string(std::string_view key, std::string_view fallback) const {

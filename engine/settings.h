@@ -33,6 +33,10 @@ public:
     StoredSettings& operator=(const StoredSettings&) = delete;
 
     bool has(std::string_view key) const;
+    // True when the key holds text (not a number).
+    bool has_string(std::string_view key) const;
+    // The value written out whatever its type ("7", "0.5" or the text); empty when absent.
+    std::string get_as_text(std::string_view key) const;
 
     // A missing key, or one stored with another type, gives the fallback.
     std::string get_string(std::string_view key, std::string_view fallback = "") const;

@@ -1,7 +1,5 @@
 #include "framework/save_tool.h"
 
-#include <charconv>
-
 #include "engine/log.h"
 
 namespace game {
@@ -70,21 +68,12 @@ std::string SaveTool::GetString(std::string_view key, std::string_view fallback)
 
 bool SaveTool::HasText(std::string_view key) {
     auto* store = StoreOrReport();
-    // A value of another kind reads as the fallback, so two fallbacks tell the kinds apart.
-    return store && store->has(key) && store->get_string(key, "") == store->get_string(key, "-");
+    return store && store->has_string(key);
 }
 
 std::string SaveTool::GetAsText(std::string_view key) {
     auto* store = StoreOrReport();
-    if (!store || !store->has(key))
-        return {};
-    if (HasText(key))
-        return store->get_string(key);
-    if (store->get_int(key, 0) == store->get_int(key, 1))
-        return std::to_string(store->get_int(key));
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, store->get_float(key)).ptr;
-    return std::string(digits, end);
+    return store ? store->get_as_text(key) : std::string();
 }
 
 void SaveTool::SetString(std::string_view key, std::string_view value) {
