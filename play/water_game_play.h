@@ -108,6 +108,9 @@ public:
     void OnBottleMoveEnd() { SetCurMovingCount(CurMovingCount - 1); }
     void AddToCollectData(const std::vector<PackData>& packs);
     void TryCollect(int bottleIndex, int colour);
+    // A bag left with a bottle of `colour`: every cover still counting for that colour (or
+    // for any colour) steps down once.
+    void UncoverForColor(int colour);
     void OnGameWinUI();
     void ShowDeadState();
     void RequestAdBottle(CtrWaterBottle& view);
