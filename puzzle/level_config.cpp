@@ -14,6 +14,8 @@
 #include "puzzle/json_fields.h"
 #include "puzzle/level_text.h"
 #include "puzzle/puzzle_modules.h"
+#include "puzzle/special_layout_config.h"
+#include "puzzle/special_level_creator.h"
 #include "puzzle/water_special_level_save_module.h"
 
 namespace game {
@@ -313,17 +315,14 @@ WaterLevelData WaterLevelsConfigManager::BuiltInLevel(int level) {
 
 WaterLevelData WaterLevelsConfigManager::GetMainLevel(int level, GamePlayMode& playMode) {
     playMode = GamePlayMode::Normal;
-    std::optional<std::pair<WaterLevelData, GamePlayMode>> made;
+    std::optional<SpecialLevel> made;
     if (Source())
         made = Source()->CreateLevel(level);
     WaterLevelData record;
     if (made) {
-        record = std::move(made->first);
-        playMode = made->second;
-        PuzzleModules::SpecialLevelSave().AddPlayCount(
-            LibraryKey(static_cast<int>(playMode), GetWinRateClass(record.win_rate),
-                       record.maskLayoutId),
-            1);
+        record = std::move(made->record);
+        playMode = made->playMode;
+        PuzzleModules::SpecialLevelSave().AddPlayCount(made->libraryKey, 1);
     } else {
         DebugTool::LogWarningFormat(DebugTag::GamePlay, "Level {0}: no level data, built-in level",
                                     level);
@@ -347,6 +346,26 @@ WaterLevelData WaterLevelsConfigManager::GetDeliverLevel(int level, GamePlayMode
     }
     record.game_start_version = BuildNumber();
     record.level_index = level;
+    return record;
+}
+
+WaterLevelData WaterLevelsConfigManager::GetModeTestLevel(GamePlayMode mode, int maskLayoutId) {
+    constexpr int kTestLevelIndex = 2;
+    const int id = static_cast<int>(mode) + 2778;
+    WaterLevelData record;
+    if (const SpecialModeConfig* config = GamePlayConst::GetSpecialModeConfig(mode)) {
+        std::vector<int> bits;
+        if (auto layout = GamePlayConst::GetMaskLayout(mode, maskLayoutId))
+            bits = std::move(layout->maskBits);
+        record = BuildSpecialLevel(*config, id, id, 1.0f, bits, 0);
+    } else {
+        DebugTool::LogWarningFormat(DebugTag::GamePlay,
+                                    "Mode test level {0}: no special configuration, built-in level",
+                                    GamePlayModeName(mode));
+        record = BuiltInLevel(kTestLevelIndex);
+    }
+    record.game_start_version = BuildNumber();
+    record.level_index = kTestLevelIndex;
     return record;
 }
 

@@ -140,13 +140,22 @@ private:
     std::map<int, WaterLevelsConfig> files_;
 };
 
+// A main level as the generator made it.
+struct SpecialLevel {
+    WaterLevelData record;
+    GamePlayMode playMode = GamePlayMode::Normal;
+    // The library key whose play count chose the line; that count is the one
+    // to advance, or the next level of the difficulty replays the board.
+    int libraryKey = 0;
+};
+
 // The generator of special levels, registered by the layer that has their
 // configuration; without one every main level is a built-in level.
 class ISpecialLevelSource {
 public:
     virtual ~ISpecialLevelSource() = default;
     // Nothing when no level can be built for this level number.
-    virtual std::optional<std::pair<WaterLevelData, GamePlayMode>> CreateLevel(int level) = 0;
+    virtual std::optional<SpecialLevel> CreateLevel(int level) = 0;
     virtual bool IsResourceReady(GamePlayMode mode, int rate, int mask) = 0;
     virtual void PrepareModes(int firstLevel, int count) = 0;
     // The experiment group at the special-level module's start.
@@ -163,6 +172,10 @@ public:
     // The record of deliver level L and its deliver play mode; a built-in
     // level (logged, play mode Normal) when the deliver data has none.
     static WaterLevelData GetDeliverLevel(int level, GamePlayMode& playMode);
+    // A level of play mode m with mask layout k made straight from the mode's
+    // special configuration (id and seed m + 2778, win rate 1), for trying a
+    // layout out; a built-in level (logged) when the mode has no configuration.
+    static WaterLevelData GetModeTestLevel(GamePlayMode mode, int maskLayoutId);
     // Nearest multiple of 5 percent, halves up; at least 5, so no level gets rate 0.
     static int GetWinRateClass(float winRate);
     static void PrepareLevels(int firstLevel, int count);

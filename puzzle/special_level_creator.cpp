@@ -63,6 +63,20 @@ std::string ModeName(GamePlayMode mode) {
 
 }  // namespace
 
+WaterLevelData BuildSpecialLevel(const SpecialModeConfig& config, int levelId, int seed,
+                                 float winRate, const std::vector<int>& maskBits,
+                                 int sequenceMask) {
+    if (config.isMultiHigh)
+        return WaterLevelData::MultiHigh(
+            levelId, seed, config.multiHighBegin, config.multiHighCapacity,
+            config.multiHighTargetColors, config.multiHighTargetIndex, config.LowCapacity,
+            config.LowCount, sequenceMask != 0, winRate, config.ColorGroup);
+    return WaterLevelData::SingleHigh(levelId, seed, config.HighCapacity, config.HighBottleCount,
+                                      config.HighBegin, config.LowCapacity, config.LowCount,
+                                      winRate, config.ColorGroup, config.SpecialBottleColorId(),
+                                      config.TargetIndex, maskBits, sequenceMask);
+}
+
 const std::vector<GamePlayMode>& WaterSpecialLevelDataCreator::FallbackModes() {
     static const std::vector<GamePlayMode> modes = [] {
         std::vector<GamePlayMode> out;
@@ -118,8 +132,8 @@ bool WaterSpecialLevelDataCreator::IsResourceReady(GamePlayMode mode, int rate, 
     return library && kinds;
 }
 
-std::optional<std::string> WaterSpecialLevelDataCreator::PickLibraryLine(GamePlayMode mode,
-                                                                         int rate, int mask) {
+std::optional<WaterSpecialLevelDataCreator::PickedLine>
+WaterSpecialLevelDataCreator::PickLibraryLine(GamePlayMode mode, int rate, int mask) {
     const int number = static_cast<int>(mode);
     auto file =
         ReadLevelsConfig(inputs_.texts, LibraryBundleId(number), LibraryFileName(rate, mask));
@@ -133,13 +147,14 @@ std::optional<std::string> WaterSpecialLevelDataCreator::PickLibraryLine(GamePla
                                   LibraryBundleId(number), LibraryFileName(rate, mask));
         return std::nullopt;
     }
-    const int plays =
-        PuzzleModules::SpecialLevelSave().GetPlayCount(LibraryKey(number, rate, mask));
+    const int key = LibraryKey(number, rate, mask);
+    const int plays = PuzzleModules::SpecialLevelSave().GetPlayCount(key);
     const int size = static_cast<int>(file->levels.size());
-    return file->levels[((plays % size) + size) % size];
+    return PickedLine{file->levels[((plays % size) + size) % size], key};
 }
 
-std::optional<std::string> WaterSpecialLevelDataCreator::PickFallback(GamePlayMode mode, int rate) {
+std::optional<WaterSpecialLevelDataCreator::PickedLine> WaterSpecialLevelDataCreator::PickFallback(
+    GamePlayMode mode, int rate) {
     for (int i = 0; i < 5; ++i) {
         const int mask = inputs_.random(0, kMaskLayoutIds);
         if (IsLibraryReady(mode, rate, mask))
@@ -165,23 +180,15 @@ std::optional<WaterLevelData> WaterSpecialLevelDataCreator::Build(const LibraryL
                                   ModeName(line.mode));
         return std::nullopt;
     }
-    if (config->isMultiHigh)
-        return WaterLevelData::MultiHigh(
-            line.levelId, line.seed, config->multiHighBegin, config->multiHighCapacity,
-            config->multiHighTargetColors, config->multiHighTargetIndex, config->LowCapacity,
-            config->LowCount, sequenceMask != 0, line.winRate, config->ColorGroup);
     // Hidden layers follow the library line's mask layout; the record keeps the sequence's id.
     const std::vector<int> bits =
-        line.mask == 0 ? std::vector<int>()
-                       : inputs_.maskBits(line.mode, line.mask).value_or(std::vector<int>());
-    return WaterLevelData::SingleHigh(
-        line.levelId, line.seed, config->HighCapacity, config->HighBottleCount, config->HighBegin,
-        config->LowCapacity, config->LowCount, line.winRate, config->ColorGroup,
-        config->SpecialBottleColorId(), config->TargetIndex, bits, sequenceMask);
+        line.mask == 0 || config->isMultiHigh
+            ? std::vector<int>()
+            : inputs_.maskBits(line.mode, line.mask).value_or(std::vector<int>());
+    return BuildSpecialLevel(*config, line.levelId, line.seed, line.winRate, bits, sequenceMask);
 }
 
-std::optional<std::pair<WaterLevelData, GamePlayMode>> WaterSpecialLevelDataCreator::CreateLevel(
-    int level) {
+std::optional<SpecialLevel> WaterSpecialLevelDataCreator::CreateLevel(int level) {
     const int group = ModelHooks::LevelExperiment().GetLevelDifficultyGroup();
     if (group != cachedGroup_) {
         sequence_.Renew();
@@ -191,27 +198,27 @@ std::optional<std::pair<WaterLevelData, GamePlayMode>> WaterSpecialLevelDataCrea
     if (!sequenceLine)
         return std::nullopt;
     const auto [mode, rate, mask] = *sequenceLine;
-    std::optional<std::string> text;
+    std::optional<PickedLine> picked;
     if (IsResourceReady(mode, rate, mask)) {
-        text = PickLibraryLine(mode, rate, mask);
+        picked = PickLibraryLine(mode, rate, mask);
     } else {
         DebugTool::LogWarningFormat(DebugTag::GamePlay,
                                     "{0} Res Not Ready:{1} Rate:{2} MaskLayoutId:{3}", level,
                                     ModeName(mode), rate, mask);
-        text = PickFallback(mode, rate);
+        picked = PickFallback(mode, rate);
     }
-    if (!text)
+    if (!picked)
         return std::nullopt;
-    const std::optional<LibraryLine> line = ParseLibraryLine(*text);
+    const std::optional<LibraryLine> line = ParseLibraryLine(picked->text);
     if (!line) {
         DebugTool::LogErrorFormat(DebugTag::GamePlay, "Library line of level {0} is bad: {1}",
-                                  level, *text);
+                                  level, picked->text);
         return std::nullopt;
     }
     std::optional<WaterLevelData> record = Build(*line, mask);
     if (!record)
         return std::nullopt;
-    return std::make_pair(std::move(*record), line->mode);
+    return SpecialLevel{std::move(*record), line->mode, picked->libraryKey};
 }
 
 void WaterSpecialLevelDataCreator::PrepareModes(int firstLevel, int count) {

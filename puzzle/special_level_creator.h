@@ -18,6 +18,12 @@
 
 namespace game {
 
+// The record of a puzzle of a special mode, as a library line gives it:
+// multi-high modes hide layers when sequenceMask is not 0; the others hide the
+// layers of maskBits and keep sequenceMask as the record's mask layout id.
+WaterLevelData BuildSpecialLevel(const SpecialModeConfig& config, int levelId, int seed,
+                                 float winRate, const std::vector<int>& maskBits, int sequenceMask);
+
 // The data around the creator; an empty function takes the default noted.
 struct SpecialLevelInputs {
     LevelTextSource texts;  // default: the bundles through the cipher
@@ -41,19 +47,33 @@ public:
 
     explicit WaterSpecialLevelDataCreator(SpecialLevelInputs inputs);
 
-    std::optional<std::pair<WaterLevelData, GamePlayMode>> CreateLevel(int level) override;
+    std::optional<SpecialLevel> CreateLevel(int level) override;
     bool IsResourceReady(GamePlayMode mode, int rate, int mask) override;
     void PrepareModes(int firstLevel, int count) override;
     void Init(int variant) override;
     bool HasLibrary(GamePlayMode mode) const override;
     void RemoveLibrary(GamePlayMode mode) override;
 
+    // A library line and the key of the play count that chose it.
+    struct PickedLine {
+        std::string text;
+        int libraryKey = 0;
+    };
+
     bool IsLibraryReady(GamePlayMode mode, int rate, int mask);
     // Nothing (logged) when the file is missing or has no lines.
-    std::optional<std::string> PickLibraryLine(GamePlayMode mode, int rate, int mask);
-    std::optional<std::string> PickFallback(GamePlayMode mode, int rate);
+    std::optional<PickedLine> PickLibraryLine(GamePlayMode mode, int rate, int mask);
+    std::optional<PickedLine> PickFallback(GamePlayMode mode, int rate);
     LevelSequence& Sequence() { return sequence_; }
     static const std::vector<GamePlayMode>& FallbackModes();
+
+    static std::string GetLibraryBundleId(int mode) { return game::LibraryBundleId(mode); }
+    static std::string GetLibraryFileName(int rate, int mask) {
+        return game::LibraryFileName(rate, mask);
+    }
+    static int LibraryKey(int mode, int rate, int mask) {
+        return game::LibraryKey(mode, rate, mask);
+    }
 
 private:
     std::optional<WaterLevelData> Build(const LibraryLine& line, int sequenceMask);

@@ -31,9 +31,7 @@ constexpr std::string_view kKey = WaterGameModule::kSaveKey;
 
 class NoLevelData : public game::ISpecialLevelSource {
 public:
-    std::optional<std::pair<WaterLevelData, GamePlayMode>> CreateLevel(int) override {
-        return std::nullopt;
-    }
+    std::optional<game::SpecialLevel> CreateLevel(int) override { return std::nullopt; }
     bool IsResourceReady(GamePlayMode, int, int) override { return true; }
     void PrepareModes(int, int) override {}
 };

@@ -201,29 +201,33 @@ TEST_F(LevelConfigTest, TheResourceIndexUnpacksBottleKinds) {
     EXPECT_TRUE(game::SpecialResInfo::Unpack(0).empty());
 }
 
+// Its lines come from the rate-80 file of mask layout 3, while the records it
+// makes carry no mask id (as multi-high records do).
 class FakeGenerator : public game::ISpecialLevelSource {
 public:
-    std::optional<std::pair<game::WaterLevelData, GamePlayMode>> CreateLevel(int level) override {
+    std::optional<game::SpecialLevel> CreateLevel(int level) override {
         if (level > 5)
             return std::nullopt;
         auto record =
             game::WaterLevelData::Custom(level, 4, 1, 0, false, false, {"0,0,1,1", "1,1,0,0"});
         record.win_rate = 0.8f;
-        return std::make_pair(record, GamePlayMode::Special_piggy);
+        return game::SpecialLevel{record, GamePlayMode::Special_piggy, 3348180};
     }
     bool IsResourceReady(GamePlayMode, int, int) override { return true; }
     void PrepareModes(int, int) override {}
 };
 
-TEST_F(LevelConfigTest, AMainLevelFromTheGeneratorCountsItsPlay) {
+TEST_F(LevelConfigTest, AMainLevelCountsItsPlayUnderTheKeyThatChoseIt) {
     WaterLevelsConfigManager::SetSpecialLevelSource(std::make_unique<FakeGenerator>());
     GamePlayMode mode = GamePlayMode::Normal;
     auto record = WaterLevelsConfigManager::GetMainLevel(4, mode);
     EXPECT_EQ(mode, GamePlayMode::Special_piggy);
     EXPECT_EQ(record.level_index, 4);
-    EXPECT_EQ(game::PuzzleModules::SpecialLevelSave().GetPlayCount(348180), 1);
+    EXPECT_EQ(game::PuzzleModules::SpecialLevelSave().GetPlayCount(3348180), 1);
     WaterLevelsConfigManager::GetMainLevel(5, mode);
-    EXPECT_EQ(game::PuzzleModules::SpecialLevelSave().GetPlayCount(348180), 2);
+    EXPECT_EQ(game::PuzzleModules::SpecialLevelSave().GetPlayCount(3348180), 2);
+    // Not under the key the record alone suggests.
+    EXPECT_EQ(game::PuzzleModules::SpecialLevelSave().GetPlayCount(348180), 0);
 }
 
 TEST_F(LevelConfigTest, EveryMainLevelExistsEvenWithoutData) {

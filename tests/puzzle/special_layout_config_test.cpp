@@ -11,6 +11,8 @@
 #include "framework/json_util.h"
 #include "level_text_fixture.h"
 #include "puzzle/game_modes.h"
+#include "puzzle/level_config.h"
+#include "puzzle/water_game.h"
 #include "puzzle_fixture.h"
 
 namespace {
@@ -170,6 +172,52 @@ TEST_F(SpecialLayoutConfigTest, TheModeConfigurationIsCachedUntilRefreshed) {
     ASSERT_TRUE(SpecialLayoutConfigManger::LoadLayoutConfig(GamePlayMode::Special_owl));
     GamePlayConst::RefreshSpecialModeConfig(GamePlayMode::Special_owl);
     EXPECT_EQ(GamePlayConst::GetPuzzleShapeId(GamePlayMode::Special_owl, 0), 125);
+}
+
+TEST_F(SpecialLayoutConfigTest, AModeTestLevelIsBuiltStraightFromTheModesConfiguration) {
+    // Owl: one high bottle of 8 at board index 0 holding 2 units of colour 1.
+    const game::WaterLevelData owl =
+        game::WaterLevelsConfigManager::GetModeTestLevel(GamePlayMode::Special_owl, 2);
+    EXPECT_EQ(owl.level_id, 24 + 2778);
+    EXPECT_EQ(owl.randSeed, 24 + 2778);
+    EXPECT_EQ(owl.level_index, 2);
+    EXPECT_FLOAT_EQ(owl.win_rate, 1.0f);
+    EXPECT_TRUE(owl.isHighImmovableGame && owl.isSpecialShapeGame);
+    EXPECT_FALSE(owl.isMultiSpecialShapeGame);
+    EXPECT_EQ(owl.bottle_capacity, 8);
+    EXPECT_EQ(owl.high_begin, 2);
+    EXPECT_EQ(owl.empty_bottle_count, 3);
+    EXPECT_EQ(owl.specialSkippedColor, 1);
+    EXPECT_EQ(owl.maskBits, (std::vector<int>{0, 1, 3, 1}));  // the layout's bits ...
+    EXPECT_EQ(owl.maskLayoutId, 0);                           // ... but no layout id
+    ASSERT_EQ(owl.total_colors.size(), 24u);  // 4 units per bottles' worth of 1 + 2 + 3
+    EXPECT_EQ(owl.total_colors[0], 1);
+    EXPECT_EQ(owl.total_colors[1], 1);
+    // Without a mask layout nothing is hidden.
+    EXPECT_TRUE(game::WaterLevelsConfigManager::GetModeTestLevel(GamePlayMode::Special_owl, 0)
+                    .maskBits.empty());
+
+    // A multi-high mode never hides layers in its test level.
+    files.Put(kPiggy, "layout_481.txt", R"({"mode":481,"modeConfig":{"isMultiHigh":true,
+        "LowCapacity":4,"LowCount":4,"ColorGroup":[2,1,1],"multiHighTargetIndex":[0],
+        "multiHighTargetColors":[0],"multiHighCapacity":[8],"multiHighBegin":[4]}})");
+    ASSERT_TRUE(SpecialLayoutConfigManger::LoadLayoutConfig(GamePlayMode::Special_piggy));
+    GamePlayConst::RefreshSpecialModeConfig(GamePlayMode::Special_piggy);
+    const game::WaterLevelData piggy =
+        game::WaterLevelsConfigManager::GetModeTestLevel(GamePlayMode::Special_piggy, 3);
+    EXPECT_EQ(piggy.level_id, 481 + 2778);
+    EXPECT_TRUE(piggy.isMultiSpecialShapeGame);
+    EXPECT_EQ(piggy.mask_count, 0);
+    EXPECT_EQ(piggy.multy_high_begin, std::vector<int>{4});
+    EXPECT_EQ(piggy.level_index, 2);
+    game::WaterGame game;
+    EXPECT_TRUE(game.SetupLevel(piggy, true));
+
+    // A mode without configuration still gives a level to play.
+    const game::WaterLevelData none =
+        game::WaterLevelsConfigManager::GetModeTestLevel(GamePlayMode::Special_pumpkin, 0);
+    EXPECT_EQ(none.level_index, 2);
+    EXPECT_TRUE(log.has(engine::LogKind::Warning, "Mode test level Special_pumpkin"));
 }
 
 TEST(SpecialModeConfig, ColourOfTheHighBottle) {

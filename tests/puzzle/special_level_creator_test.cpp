@@ -67,6 +67,13 @@ protected:
             config.LowCapacity = 4;
             config.LowCount = 2;
             config.ColorGroup = {2, 1, 1};
+            if (multiHigh) {
+                config.isMultiHigh = true;
+                config.multiHighBegin = {4};
+                config.multiHighCapacity = {8};
+                config.multiHighTargetColors = {0};
+                config.multiHighTargetIndex = {0};
+            }
             return config;
         };
         inputs.maskBits = [](GamePlayMode, int id) {
@@ -98,6 +105,7 @@ protected:
     std::set<std::string> present;
     std::set<GamePlayMode> missingKinds;
     std::set<GamePlayMode> configured = {GamePlayMode::Special_piggy};
+    bool multiHigh = false;
     std::deque<int> randoms;
 };
 
@@ -115,6 +123,53 @@ TEST_F(SpecialLevelCreatorTest, EachPlayOfADifficultyTakesTheNextPuzzle) {
     // The third play wraps around the three puzzles once counts pass them.
     game::PuzzleModules::SpecialLevelSave().AddPlayCount(348180, 2);
     EXPECT_EQ(Level(1, mode).level_id, 12);
+}
+
+// Multi-high records carry no mask id and a fallback line comes from another
+// file than the sequence names: either way the next level of the difficulty
+// still takes the next line.
+TEST_F(SpecialLevelCreatorTest, TheNextLevelOfADifficultyTakesTheNextLine) {
+    struct Case {
+        const char* name;
+        bool multiHigh;
+        bool kindsMissing;
+        std::vector<std::string> sequence;
+    };
+    const std::vector<Case> cases = {
+        {"multi-high with a mask id", true, false, {"481,80,3", "481,80,3", "481,80,3"}},
+        {"fallback to another mask", false, true, {"481,80,0", "481,80,0", "481,80,0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        files.Put(kSequence, "1.txt", ListText(c.sequence));
+        files.Put(kPiggy, "lib_info.txt", R"({"typeInfo":[{"key":3348180,"value":3}]})");
+        files.Put(kPiggy, "80_3.txt",
+                  ListText({"21|481,201,0.8,3", "22|481,202,0.8,3", "23|481,203,0.8,3"}));
+        multiHigh = c.multiHigh;
+        if (c.kindsMissing)
+            missingKinds = {GamePlayMode::Special_piggy};
+        Install();
+        randoms = {3, 3, 3};  // each fallback draws mask 3 at once
+        std::vector<int> ids;
+        for (int level = 1; level <= 3; ++level) {
+            GamePlayMode mode = GamePlayMode::Normal;
+            ids.push_back(Level(level, mode).level_id);
+        }
+        EXPECT_EQ(ids, (std::vector<int>{21, 22, 23}));
+        EXPECT_EQ(game::PuzzleModules::SpecialLevelSave().GetPlayCount(3348180), 3);
+        TearDown();
+    }
+}
+
+TEST(SpecialLevelCreatorNames, BundlesFilesAndKeysOfALibrary) {
+    EXPECT_EQ(WaterSpecialLevelDataCreator::GetLibraryBundleId(481),
+              "remote/pathlevellibrary/mode_481");
+    EXPECT_EQ(WaterSpecialLevelDataCreator::GetLibraryFileName(80, 0), "80.txt");
+    EXPECT_EQ(WaterSpecialLevelDataCreator::GetLibraryFileName(80, 3), "80_3.txt");
+    EXPECT_EQ(WaterSpecialLevelDataCreator::LibraryKey(481, 80, 0), 348180);
+    EXPECT_EQ(WaterSpecialLevelDataCreator::LibraryKey(481, 145, 2),
+              WaterSpecialLevelDataCreator::LibraryKey(481, 45, 2));
 }
 
 TEST_F(SpecialLevelCreatorTest, AMaskIdPicksItsOwnFileAndHidesItsLayers) {
