@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "puzzle/model_hooks.h"
@@ -14,9 +15,14 @@ namespace {
 
 using namespace levelgen;
 
+// Levels past 40 replay 21 to 40; a player is followed to level 60.
+constexpr int kSmallProgress = 60;
+
 GeneratorOptions SmallOptions(int threads) {
     GeneratorOptions options;
     options.levels = 40;
+    options.circleStart = 21;
+    options.progressLevels = kSmallProgress;
     options.modes = {481};
     options.candidates = 60;
     options.linesPerFile = 12;
@@ -51,10 +57,11 @@ protected:
 GeneratedLevels* LevelGenerator::generated_ = nullptr;
 
 TEST_F(LevelGenerator, WritesWhatTheCheckAccepts) {
-    const CheckReport report = CheckLevelFiles(generated_->files, 3);
+    const CheckReport report = CheckLevelFiles(generated_->files, 3, {}, kSmallProgress);
     for (const std::string& p : report.problems)
         ADD_FAILURE() << p;
     EXPECT_EQ(report.sequenceLines, 80);  // both experiment groups
+    EXPECT_EQ(report.progressLevels, 2 * kSmallProgress);
     EXPECT_GT(report.libraryLines, 0);
     EXPECT_EQ(report.deliverLines, 62 * 50);
     EXPECT_EQ(generated_->report.deliverFailures, 0);
@@ -123,8 +130,65 @@ TEST_F(LevelGenerator, CheckFindsDamage) {
         if (f.name == kLibInfoFile)
             f.text = LibraryInfoText({{LibraryKey(481, 80, 0), 999}});
     }
-    const CheckReport report = CheckLevelFiles(files, 3);
+    const CheckReport report = CheckLevelFiles(files, 3, {}, kSmallProgress);
     EXPECT_FALSE(report.problems.empty());
+}
+
+bool HasProblem(const CheckReport& report, std::string_view text) {
+    for (const std::string& p : report.problems) {
+        if (p.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Files every check of their own accepts, yet a player would meet a board twice.
+TEST_F(LevelGenerator, CheckPlaysThroughTheLevelsAsAPlayerMeetsThem) {
+    struct Case {
+        const char* name;
+        int progress;
+        std::function<void(std::vector<ContentFile>&)> damage;
+        const char* found;
+    };
+    const std::vector<Case> cases = {
+        {"a library line written twice", kSmallProgress,
+         [](std::vector<ContentFile>& files) {
+             for (ContentFile& f : files) {
+                 auto lines = ReadLevelList(f.text);
+                 if (!f.bundle.starts_with("remote/pathlevellibrary/") || !lines ||
+                     lines->size() < 2)
+                     continue;
+                 (*lines)[1] = (*lines)[0];
+                 f.text = LevelListText(*lines);
+             }
+         },
+         "replays the board of level"},
+        {"a player going on past what the libraries hold", 4 * kSmallProgress,
+         [](std::vector<ContentFile>&) {}, "replays the board of level"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ContentFile> files = generated_->files;
+        c.damage(files);
+        const CheckReport report = CheckLevelFiles(files, 3, {}, c.progress);
+        EXPECT_TRUE(HasProblem(report, c.found));
+    }
+}
+
+TEST(SequencePlays, LevelsOfTheCircleArePlayedOncePerRound) {
+    struct Case {
+        int level, levels, circleStart, progress, plays;
+    } cases[] = {
+        {200, 1000, 201, 3000, 1},  // before the circle
+        {201, 1000, 201, 3000, 4},  // 201, 1001, 1801, 2601
+        {600, 1000, 201, 3000, 4},  // 600, ..., 3000
+        {601, 1000, 201, 3000, 3}, {1000, 1000, 201, 3000, 3},
+        {500, 1000, 201, 1000, 1},  // a player who stops at the sequence's end
+        {40, 40, 201, 100, 61},     // a circle of the last level alone
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaysOfSequenceLevel(c.level, c.levels, c.circleStart, c.progress), c.plays)
+            << c.level << " of " << c.levels;
 }
 
 TEST(DeliverLevels, LinesLayoutsAndLevelNumbers) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "bundles/bundle_system.h"
@@ -27,6 +28,7 @@
 #include "support/game_services.h"
 #include "support/package_dir.h"
 #include "support/temp_dir.h"
+#include "tools/levels/level_progress.h"
 #include "tools/levels/level_solver.h"
 
 namespace {
@@ -110,6 +112,19 @@ TEST_F(ShippedPackageTest, EveryMainLevelBuildsFromItsLibrary) {
             ADD_FAILURE() << e.message;
             break;
         }
+    }
+}
+
+// Each play of a difficulty takes the next line of its library, whatever kind
+// of board the line makes, and the libraries hold enough lines for the levels
+// past the sequence's end that replay its circle.
+TEST_F(ShippedPackageTest, AFreshPlayerNeverMeetsABoardTwice) {
+    std::map<std::string, int> firstSeen;
+    for (int l = 1; l <= 1200; ++l) {
+        game::WaterGame* game = Start(l);
+        ASSERT_TRUE(game) << l;
+        const auto [seen, fresh] = firstSeen.emplace(levelgen::BoardColours(*game), l);
+        EXPECT_TRUE(fresh) << "level " << l << " replays level " << seen->second;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "framework/json_util.h"
 #include "puzzle/json_fields.h"
 #include "puzzle/level_text.h"
+#include "puzzle/special_level_creator.h"
 
 namespace levelgen {
 namespace {
@@ -205,17 +206,9 @@ std::optional<game::MaskLayout> ReadMaskLayout(std::string_view text) {
 game::WaterLevelData BuildLibraryLevel(const game::SpecialModeConfig& config,
                                        const LibraryLine& line, const game::MaskLayout* lineMask,
                                        int sequenceMask) {
-    if (config.isMultiHigh) {
-        return game::WaterLevelData::MultiHigh(
-            line.levelId, line.seed, config.multiHighBegin, config.multiHighCapacity,
-            config.multiHighTargetColors, config.multiHighTargetIndex, config.LowCapacity,
-            config.LowCount, sequenceMask != 0, line.winRate, config.ColorGroup);
-    }
-    return game::WaterLevelData::SingleHigh(
-        line.levelId, line.seed, config.HighCapacity, config.HighBottleCount, config.HighBegin,
-        config.LowCapacity, config.LowCount, line.winRate, config.ColorGroup,
-        config.SpecialBottleColorId(), config.TargetIndex,
-        lineMask ? lineMask->maskBits : std::vector<int>{}, sequenceMask);
+    return game::BuildSpecialLevel(
+        config, line.levelId, line.seed, line.winRate,
+        lineMask && !config.isMultiHigh ? lineMask->maskBits : std::vector<int>{}, sequenceMask);
 }
 
 }  // namespace levelgen

@@ -19,6 +19,13 @@
 
 namespace levelgen {
 
+// One text of the level data: its bundle, its asset name and the plain text.
+struct ContentFile {
+    std::string bundle;
+    std::string name;
+    std::string text;
+};
+
 // Bundle ids and asset names.
 inline constexpr std::string_view kSequenceBundle = "remote/pathlevel/specialshape";
 inline constexpr std::string_view kSequenceBundleB = "remote/pathlevel/specialshapeb";

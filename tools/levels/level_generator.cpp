@@ -56,9 +56,13 @@ struct SeqKey {
     auto operator<=>(const SeqKey&) const = default;
 };
 
-std::vector<SequenceLine> BuildSequence(const std::vector<ModeLibrary>& libraries, int levels,
-                                        bool groupTwo, GeneratorReport* report) {
-    std::map<SeqKey, int> room;  // lines left per key, so no level repeats a seed
+std::vector<SequenceLine> BuildSequence(const std::vector<ModeLibrary>& libraries,
+                                        const GeneratorOptions& options, bool groupTwo,
+                                        GeneratorReport* report) {
+    const int levels = options.levels;
+    // Lines left per key: each play of a key takes its next line, so a key may
+    // serve only as many plays as it has lines, circle replays counted.
+    std::map<SeqKey, int> room;
     std::map<int, const ModeDesign*> designs;
     for (const ModeLibrary& lib : libraries) {
         designs[lib.design->mode] = lib.design;
@@ -70,10 +74,12 @@ std::vector<SequenceLine> BuildSequence(const std::vector<ModeLibrary>& librarie
     std::map<int, int> modeUses;
     for (int level = 1; level <= levels; ++level) {
         const int target = TargetRate(level, groupTwo);
+        const int plays =
+            PlaysOfSequenceLevel(level, levels, options.circleStart, options.progressLevels);
         const SeqKey* best = nullptr;
         double bestScore = 0;
         for (const auto& [key, left] : room) {
-            if (left <= 0)
+            if (left < plays)
                 continue;
             const ModeDesign* d = designs[key.mode];
             if (d->firstLevel > level || FirstLevelOfMask(key.mask) > level)
@@ -96,7 +102,7 @@ std::vector<SequenceLine> BuildSequence(const std::vector<ModeLibrary>& librarie
         if (!best)
             break;
         sequence.push_back({best->mode, best->rate, best->mask});
-        room[*best] -= 1;
+        room[*best] -= plays;
         modeUses[best->mode] += 1;
         recentFamilies.push_back(designs[best->mode]->family);
         if (recentFamilies.size() > 4)
@@ -162,6 +168,22 @@ int CandidateSeed(int mode, int n) {
     return static_cast<int>(x & 0x7fffffff);
 }
 
+int CandidateSeed(int mode, int mask, int n) {
+    // Far more seeds than any mask layout is ever given, so the ranges never meet.
+    constexpr int kSeedsPerMask = 1 << 20;
+    return CandidateSeed(mode, n + mask * kSeedsPerMask);
+}
+
+int PlaysOfSequenceLevel(int level, int levels, int circleStart, int progressLevels) {
+    const int start = std::clamp(circleStart, 1, std::max(levels, 1));
+    const int circle = levels - start + 1;
+    if (level > progressLevels)
+        return 1;  // still wanted once, should the player get this far
+    if (level < start || circle <= 0)
+        return 1;
+    return 1 + (progressLevels - level) / circle;
+}
+
 int TargetRate(int level, bool groupTwo) {
     if (level <= 3)
         return 100;
@@ -216,6 +238,7 @@ SeedVerdict EvaluateSeed(const ModeDesign& design, int seed, int mask,
     if (result.status != SolveStatus::Solved)
         return verdict;
     verdict.replayed = ReplayWins(level, playMode, result.moves);
+    verdict.board = BoardColours(game);
     if (verdict.replayed)
         verdict.difficulty = MeasureDifficulty(*board, options.player);
     return verdict;
@@ -246,8 +269,8 @@ GeneratedLevels GenerateLevels(const GeneratorOptions& options) {
         std::vector<SeedVerdict> verdicts(batch.size());
         ParallelFor(static_cast<int>(batch.size()), options.threads, [&](int i) {
             const Task& t = batch[i];
-            verdicts[i] =
-                EvaluateSeed(*t.design, CandidateSeed(t.design->mode, t.n), t.mask, options);
+            verdicts[i] = EvaluateSeed(*t.design, CandidateSeed(t.design->mode, t.mask, t.n),
+                                       t.mask, options);
         });
         return verdicts;
     };
@@ -255,6 +278,7 @@ GeneratedLevels GenerateLevels(const GeneratorOptions& options) {
     // Filed in the order the seeds were tried, so threads change nothing.
     std::vector<ModeLibrary> libraries;
     std::map<int, size_t> libraryOf;
+    std::set<std::string> filedBoards;
     auto file = [&](const Task& t, const SeedVerdict& v, const FileKey* only) {
         GeneratorReport& r = out.report;
         r.tried += 1;
@@ -278,9 +302,14 @@ GeneratedLevels GenerateLevels(const GeneratorOptions& options) {
         auto& lines = libraries[libraryOf[t.design->mode]].files[key];
         if (static_cast<int>(lines.size()) >= options.linesPerFile)
             return;
+        // Two seeds may deal the same colours; a player would meet that board twice.
+        if (!filedBoards.insert(v.board).second) {
+            r.duplicates += 1;
+            return;
+        }
         LibraryLine line;
         line.mode = t.design->mode;
-        line.seed = CandidateSeed(t.design->mode, t.n);
+        line.seed = CandidateSeed(t.design->mode, t.mask, t.n);
         line.winRate = WrittenWinRate(v.difficulty.winRate, key.rate);
         line.mask = t.mask;
         lines.push_back(line);
@@ -350,10 +379,8 @@ GeneratedLevels GenerateLevels(const GeneratorOptions& options) {
         index.pzIds.push_back(PackPuzzleIds(ModePuzzleIds(d)));
     }
 
-    const std::vector<SequenceLine> main =
-        BuildSequence(libraries, options.levels, false, &out.report);
-    const std::vector<SequenceLine> second =
-        BuildSequence(libraries, options.levels, true, nullptr);
+    const std::vector<SequenceLine> main = BuildSequence(libraries, options, false, &out.report);
+    const std::vector<SequenceLine> second = BuildSequence(libraries, options, true, nullptr);
     out.report.mainLevels = static_cast<int>(main.size());
     out.report.groupTwoLevels = static_cast<int>(second.size());
     const int end = static_cast<int>(main.size());
@@ -368,7 +395,7 @@ GeneratedLevels GenerateLevels(const GeneratorOptions& options) {
 }
 
 CheckReport CheckLevelFiles(const std::vector<ContentFile>& files, int threads,
-                            const SolveLimits& limits) {
+                            const SolveLimits& limits, int progressLevels) {
     CheckReport report;
     auto problem = [&report](std::string text) { report.problems.push_back(std::move(text)); };
     std::map<std::pair<std::string, std::string>, const std::string*> byName;
@@ -578,6 +605,7 @@ CheckReport CheckLevelFiles(const std::vector<ContentFile>& files, int threads,
 
     // Every library level again, from the files alone.
     std::vector<std::string> failures(proofs.size());
+    std::vector<std::string> provenBoards(proofs.size());
     ParallelFor(static_cast<int>(proofs.size()), threads, [&](int i) {
         const Proof& p = proofs[i];
         const game::WaterLevelData level =
@@ -598,12 +626,39 @@ CheckReport CheckLevelFiles(const std::vector<ContentFile>& files, int threads,
             failures[i] = p.where + ": " + SolveStatusName(result.status);
         else if (!ReplayWins(level, playMode, result.moves, false, &error))
             failures[i] = p.where + ": the game does not accept the solution: " + error;
-    });
-    for (std::string& f : failures) {
-        if (f.empty())
-            report.proven += 1;
         else
-            problem(std::move(f));
+            provenBoards[i] = FullBoard(game);
+    });
+    std::set<std::string> proven;
+    for (size_t i = 0; i < failures.size(); ++i) {
+        if (failures[i].empty()) {
+            report.proven += 1;
+            proven.insert(std::move(provenBoards[i]));
+        } else {
+            problem(std::move(failures[i]));
+        }
+    }
+
+    // A fresh player's main levels in each group, as the game makes them.
+    for (const auto& [group, bundle] :
+         {std::pair{1, kSequenceBundle}, std::pair{2, kSequenceBundleB}}) {
+        if (!find(std::string(bundle), std::string(kCircleFile)) || progressLevels < 1)
+            continue;
+        std::map<std::string, int> firstSeen;
+        for (const ProgressLevel& l : PlayThrough(files, group, progressLevels)) {
+            report.progressLevels += 1;
+            const std::string where =
+                "group " + std::to_string(group) + " level " + std::to_string(l.level);
+            if (l.mode == 0) {
+                problem(where + ": no level from the files");
+                continue;
+            }
+            if (!proven.contains(l.fullBoard))
+                problem(where + ": the board is none of the proven ones");
+            const auto [seen, fresh] = firstSeen.emplace(l.board, l.level);
+            if (!fresh)
+                problem(where + " replays the board of level " + std::to_string(seen->second));
+        }
     }
     std::vector<std::string> deliverFailures(deliverProofs.size());
     ParallelFor(static_cast<int>(deliverProofs.size()), threads, [&](int i) {

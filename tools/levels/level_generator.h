@@ -15,20 +15,17 @@
 #include "tools/levels/deliver_levels.h"
 #include "tools/levels/difficulty.h"
 #include "tools/levels/level_files.h"
+#include "tools/levels/level_progress.h"
 #include "tools/levels/level_solver.h"
 #include "tools/levels/mode_catalog.h"
 
 namespace levelgen {
 
-struct ContentFile {
-    std::string bundle;
-    std::string name;
-    std::string text;
-};
-
 struct GeneratorOptions {
-    int levels = 1000;        // main sequence length, a multiple of 100
-    int circleStart = 201;    // levels past the end replay from here
+    int levels = 1000;      // main sequence length, a multiple of 100
+    int circleStart = 201;  // levels past the end replay from here
+    // A fresh player meets no board twice up to this level, circle replays included.
+    int progressLevels = kCheckedProgressLevels;
     int candidates = 160;     // seeds tried per mode and mask layout
     int linesPerFile = 16;    // most lines one library file takes
     int minLinesPerFile = 6;  // a class with fewer is not shipped for that mode and mask
@@ -45,6 +42,7 @@ struct GeneratorOptions {
 struct SeedVerdict {
     SolveStatus status = SolveStatus::GaveUp;
     bool replayed = false;  // the game's own pours confirmed the win
+    std::string board;      // BoardColours of the set-up board
     Difficulty difficulty;
     int solutionMoves = 0;
     int64_t nodes = 0;
@@ -57,6 +55,12 @@ SeedVerdict EvaluateSeed(const ModeDesign& design, int seed, int mask,
                          const GeneratorOptions& options);
 // The seed tried n-th for a mode.
 int CandidateSeed(int mode, int n);
+// The seed tried n-th for a mode and mask layout: each mask layout has seeds of
+// its own, so two masks never show the same colours.
+int CandidateSeed(int mode, int mask, int n);
+// How often main level L of a sequence of `levels` levels whose circle starts
+// at circleStart is played by a player who goes on to level progressLevels.
+int PlaysOfSequenceLevel(int level, int levels, int circleStart, int progressLevels);
 
 // The designed win rate of main level L in percent: easy first, then a slow
 // climb with a harder level every fifth and tenth and relief after each.
@@ -72,6 +76,7 @@ struct GeneratorReport {
     std::map<int, int> classes;        // rate class to seeds measured in it
     std::map<int, int> sequenceRates;  // rate to levels of the main sequence
     int sequenceOffTarget = 0;         // main levels whose rate is not the curve's
+    int duplicates = 0;                // solved seeds left out: their board was filed already
     // Levels of each sequence; short of the wanted length when the libraries
     // ran out of unplayed lines.
     int mainLevels = 0;
@@ -92,15 +97,20 @@ GeneratedLevels GenerateLevels(const GeneratorOptions& options);
 // counts match the files, win rates match their file's class, the fallback
 // library is there, every deliver file has its lines and its mode a layout)
 // and proves every library and deliver level solvable again from the files
-// alone. The problems found; none when all is well.
+// alone. Then it plays a fresh player's main levels 1 to progressLevels in
+// each experiment group through the game's own level creation: every level
+// must be one of the proven boards and none may repeat the board of an earlier
+// level. The problems found; none when all is well.
 struct CheckReport {
     std::vector<std::string> problems;
     int sequenceLines = 0;
     int libraryLines = 0;
     int deliverLines = 0;
     int proven = 0;
+    int progressLevels = 0;  // main levels played through, both groups together
 };
 CheckReport CheckLevelFiles(const std::vector<ContentFile>& files, int threads = 0,
-                            const SolveLimits& limits = {});
+                            const SolveLimits& limits = {},
+                            int progressLevels = kCheckedProgressLevels);
 
 }  // namespace levelgen

@@ -1,6 +1,7 @@
 // level_tool: makes, checks and solves the game's level data.
 //   level_tool generate --out DIR [--levels N] [--candidates N] [--threads N] [--modes 481,482]
-//   level_tool check DIR [--threads N]
+//                       [--progress N]
+//   level_tool check DIR [--threads N] [--progress N]
 //   level_tool solve --mode M --seed S [--mask K] [--open-extra] [--max-nodes N]
 //   level_tool solve --line "ID|MODE,SEED,RATE[,MASK]" [--mask K]
 
@@ -25,8 +26,8 @@ int Usage() {
     std::fputs(
         "usage:\n"
         "  level_tool generate --out DIR [--levels N] [--candidates N] [--threads N]"
-        " [--modes M,M]\n"
-        "  level_tool check DIR [--threads N]\n"
+        " [--modes M,M] [--progress N]\n"
+        "  level_tool check DIR [--threads N] [--progress N]\n"
         "  level_tool solve --mode M --seed S [--mask K] [--open-extra] [--max-nodes N]\n"
         "  level_tool solve --line \"ID|MODE,SEED,RATE[,MASK]\" [--mask K]\n",
         stderr);
@@ -117,7 +118,8 @@ int Generate(const Args& args) {
         return Usage();
     GeneratorOptions options;
     if (!args.Number("levels", options.levels) || !args.Number("candidates", options.candidates) ||
-        !args.Number("threads", options.threads))
+        !args.Number("threads", options.threads) ||
+        !args.Number("progress", options.progressLevels))
         return 2;
     if (options.levels < 1 || options.candidates < 1) {
         std::fputs("--levels and --candidates must be at least 1\n", stderr);
@@ -153,6 +155,7 @@ int Generate(const Args& args) {
     for (const auto& [rate, n] : r.sequenceRates)
         std::printf(" %d:%d", rate, n);
     std::printf("\nmain levels off the curve: %d\n", r.sequenceOffTarget);
+    std::printf("seeds left out as repeated boards: %d\n", r.duplicates);
     std::printf("deliver lines %d, levels without a solvable line %d\n", r.deliverLines,
                 r.deliverFailures);
     std::printf("%zu files in %.1f s\n", levels.files.size(), Seconds(start));
@@ -172,7 +175,8 @@ int Check(const Args& args) {
     if (args.positional.size() != 1)
         return Usage();
     int threads = 0;
-    if (!args.Number("threads", threads))
+    int progress = kCheckedProgressLevels;
+    if (!args.Number("threads", threads) || !args.Number("progress", progress))
         return 2;
     const fs::path root = args.positional[0];
     if (!fs::is_directory(root)) {
@@ -180,14 +184,14 @@ int Check(const Args& args) {
         return 1;
     }
     const auto start = std::chrono::steady_clock::now();
-    const CheckReport report = CheckLevelFiles(ReadTree(root), threads);
+    const CheckReport report = CheckLevelFiles(ReadTree(root), threads, {}, progress);
     for (const std::string& p : report.problems)
         std::printf("problem: %s\n", p.c_str());
     std::printf(
-        "%d sequence lines, %d library lines, %d deliver lines, %d proven solvable, %zu problems, "
-        "%.1f s\n",
+        "%d sequence lines, %d library lines, %d deliver lines, %d proven solvable, "
+        "%d main levels played through, %zu problems, %.1f s\n",
         report.sequenceLines, report.libraryLines, report.deliverLines, report.proven,
-        report.problems.size(), Seconds(start));
+        report.progressLevels, report.problems.size(), Seconds(start));
     return report.problems.empty() ? 0 : 1;
 }
 
