@@ -287,10 +287,15 @@ bool BundleWriter::add_text(std::string name, std::string_view text, AssetType t
 
 Bytes BundleWriter::data() const {
     std::size_t table_size = 0;
-    for (const auto& asset : assets_)
+    std::size_t data_size = 0;
+    for (const auto& asset : assets_) {
         table_size += kEntryFixedSize + asset.name.size();
-    Bytes out;
-    out.insert(out.end(), kDataMagic.begin(), kDataMagic.end());
+        data_size += asset.data.size();
+    }
+    // Made from the magic and sized once: g++ 12 at -O3 misreads a first insert into an
+    // empty vector as an overflow.
+    Bytes out(kDataMagic.begin(), kDataMagic.end());
+    out.reserve(kDataHeaderSize + table_size + data_size);
     write_le(out, kFormatVersion, 4);
     write_le(out, assets_.size(), 4);
     write_le(out, table_size, 4);
@@ -311,9 +316,8 @@ Bytes BundleWriter::data() const {
 
 Bytes BundleWriter::file_bytes() const {
     Bytes payload = data();
-    Bytes out;
+    Bytes out(kFileMagic.begin(), kFileMagic.end());
     out.reserve(kBundleFileHeaderSize + payload.size());
-    out.insert(out.end(), kFileMagic.begin(), kFileMagic.end());
     write_le(out, kFormatVersion, 4);
     write_le(out, payload.size(), 8);
     out.insert(out.end(), payload.begin(), payload.end());
