@@ -126,6 +126,7 @@ public:
         g.OpStack.Clear();
         g.IsWin = false;
         page_->StartGame(g, true);
+        bagsScaleBeforeOpen_ = Play().BagsParent->local_scale().x;
         page_->PlayOpenAni(false, false);
         Wait(1.0);
     }
@@ -163,12 +164,19 @@ public:
     game::GamePlayMode mode_ = game::GamePlayMode::Normal;
     int places_ = 0;
     int blocksBefore_ = 0;
+    float bagsScaleBeforeOpen_ = -1;
 };
 
 // Two complete-able colours, one bag each; the queue is used up by the two packs.
 TEST_F(DeliverPlayTest, TapsPackBothColoursIntoTheirBagsAndTheWinWaitsForTheBags) {
     StartDeliver({{0, 0, 0, 1}, {1, 1, 1, 0}}, {0, 1});
     ASSERT_EQ(Play().bagList.size(), 4u);
+    EXPECT_EQ(bagsScaleBeforeOpen_, 0) << "the bags wait for the board's opening";
+    EXPECT_EQ(Play().BagsParent->local_scale().x, 1);
+    auto entry = Bag(0).frontSkeleton->state()->current(0);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->animation_name(), CtrDeliverBag::kGameIn);
+    EXPECT_TRUE(entry->is_complete());
     EXPECT_TRUE(Bag(0).object().active_self());
     EXPECT_EQ(Bag(0).anim_data.color, 0);
     EXPECT_EQ(Bag(1).anim_data.color, 1);
@@ -299,6 +307,20 @@ TEST_F(CollectAnimTest, ABottleStillReceivingAPourIsPassedOverUntilItIsFree) {
     EXPECT_FALSE(View(1).object().active_self());
     EXPECT_FALSE(Bag(0).IsOutdoor) << "it came back with its final colour";
     EXPECT_EQ(Bag(0).anim_data.color, 4);
+}
+
+TEST_F(CollectAnimTest, ABagWhoseRigsAreMissingStillTakesItsBottleAndSettles) {
+    Prepare({3}, {3, 5});
+    Bag(0).frontSkeleton->set_data(nullptr);
+    Bag(0).backSkeleton->set_data(nullptr);
+    testing_support::CapturedLog log;
+    Anim().AddToCollectData({0}, {5, 5, -1, -1});
+    Anim().TryStartCollectAnim(0, 3);
+    ASSERT_TRUE(
+        WaitUntil([&] { return allCollected_ == 1 && !View(0).object().active_self(); }, 4));
+    EXPECT_EQ(delivered_, std::vector<int>{3});
+    EXPECT_EQ(Anim().runningCount, 0);
+    EXPECT_TRUE(log.has(engine::LogKind::Error, "Error Bag Color:5")) << "no skin to show";
 }
 
 TEST_F(CollectAnimTest, AColourNoBagShowsDoesNotStartTheAnimator) {
