@@ -187,7 +187,7 @@ void CtrWaterBottle::StartGame(WaterGame& game, int bottleIndex, const BottleSha
     index_ = bottleIndex;
     bottleSize = size;
     initAnchorPos = anchorPos;
-    baseLayer = bottleIndex * WaterGamePlay::kLayerBand;
+    baseLayer = SortingIndex(game, bottleIndex) * WaterGamePlay::kLayerBand;
     borderLayer = baseLayer + WaterGamePlay::kLayerBand;
     completeAniRunning_ = 0;
     completionsPlayed_ = 0;

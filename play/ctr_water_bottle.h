@@ -142,6 +142,8 @@ public:
     void Retire();
     void Show(bool on);
     bool IsHiddenInDeliverLevel() const;
+    // The drawing slot of a bottle: in deliver levels the layout's view order.
+    static int SortingIndex(const WaterGame& game, int bottleIndex);
     void RefreshClickable();
     void SetHasADState();
     void SetNoADState();

@@ -417,8 +417,14 @@ void CtrWaterBottle::CheckUIWin() {
     if (WaterGamePlay::CurMovingCount != 0 || !game_)
         return;
     if (game_->IsWin) {
-        if (winPending_ || game_->IsPlayModeGroupA())
+        if (winPending_)
             return;
+        if (game_->IsPlayModeGroupA()) {
+            // The controller lifts the block when it hands the win over after the bags.
+            winPending_ = true;
+            gamePlay_->BlockForDeliverWin(*this);
+            return;
+        }
         winPending_ = true;
         Block(true);
         After(kWinHandOverSeconds, [this] {

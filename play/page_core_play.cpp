@@ -17,7 +17,9 @@
 #include "framework/time_manager.h"
 #include "play/core_play_services.h"
 #include "play/core_play_tools.h"
+#include "play/ctr_deliver_bag.h"
 #include "play/ctr_water_bottle.h"
+#include "play/deliver_bottle_collect_anim.h"
 #include "play/water_game_play.h"
 #include "play/water_hooks.h"
 #include "puzzle/bottle_module.h"
@@ -181,6 +183,10 @@ void PageCorePlay::InitComponents() {
         if (auto page = self())
             page->RefreshTopUI();
     };
+    hooks.TryOpenAdBag = [self](CtrDeliverBag& bag) {
+        if (auto page = self())
+            page->TryOpenAdBag(bag);
+    };
     content->waterGamePlay->Init(std::move(hooks));
     gamePlay = content->waterGamePlay;
     content->ctrBg->Init();
@@ -277,7 +283,10 @@ void PageCorePlay::OnBackKey() {
 }
 
 bool PageCorePlay::IsBusy() const {
-    return CtrWaterBottle::PlayAddBottleAnimCount > 0 ||
+    const bool collecting = content && content->waterGamePlay &&
+                            content->waterGamePlay->CollectAnim &&
+                            content->waterGamePlay->CollectAnim->runningCount > 0;
+    return CtrWaterBottle::PlayAddBottleAnimCount > 0 || collecting ||
            (gamePlay && (gamePlay->GetCurMovingCount() > 0 || gamePlay->CheckIsPlayOpenAni()));
 }
 
@@ -573,6 +582,14 @@ void PageCorePlay::TryOpenAdBag(std::function<void()> unlockAdBag) {
         WaterHooks::Audio().PlaySound(GameSounds::TubeComplete());
         if (unlockAdBag)
             unlockAdBag();
+    });
+}
+
+void PageCorePlay::TryOpenAdBag(CtrDeliverBag& bag) {
+    engine::Handle<CtrDeliverBag> held(bag);
+    TryOpenAdBag([held] {
+        if (CtrDeliverBag* b = held.get())
+            b->UnlockAdBag();
     });
 }
 

@@ -1,10 +1,12 @@
 #include "play/play_components.h"
 
 #include "engine/component_registry.h"
+#include "play/ctr_deliver_bag.h"
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_bottle_ad.h"
 #include "play/ctr_water_qus_mark.h"
 #include "play/ctr_water_single_complete_effect.h"
+#include "play/deliver_bottle_collect_anim.h"
 
 namespace game {
 
@@ -19,6 +21,10 @@ void RegisterPlayComponents() {
     registry.add<CtrGravityModify>("CtrGravityModify");
     registry.add<ParticleSystemColorHelper>("ParticleSystemColorHelper")
         .field("color", &ParticleSystemColorHelper::color);
+    registry.add<CtrDeliverBag>("CtrDeliverBag")
+        .field("frontRig", &CtrDeliverBag::frontRig)
+        .field("backRig", &CtrDeliverBag::backRig);
+    registry.add<DeliverBottleCollectAnim>("DeliverBottleCollectAnim");
     registry.add<ParticlePreset>("ParticlePreset").field("settings", &ParticlePreset::settings);
 }
 

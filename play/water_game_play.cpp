@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/screen.h"
 #include "framework/debug_tool.h"
+#include "play/ctr_deliver_bag.h"
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_single_complete_effect.h"
 #include "play/play_assets.h"
@@ -79,6 +80,7 @@ void WaterGamePlay::Init(GamePlayPage page) {
     effectPool_ = std::make_unique<WaterEffectPool>();
     effectPool_->Init(waterFlowParent->object(), waterMoveParent->object());
     bottleList.reserve(kBottlePoolSize);
+    InitDeliver();
 }
 
 CtrWaterBottle& WaterGamePlay::TakeView(int index) {
@@ -136,6 +138,7 @@ void WaterGamePlay::StartGame(WaterGame& game) {
     for (std::size_t i = static_cast<std::size_t>(count); i < bottleList.size(); ++i)
         bottleList[i]->Retire();
     activeCount_ = count;
+    StartDeliver(game);
 }
 
 WaterGamePlay::BottleChoice WaterGamePlay::ChooseKind(const WaterGame& game, const BottleData& data,
@@ -223,6 +226,7 @@ bool WaterGamePlay::TryUndo() {
 }
 
 void WaterGamePlay::PrepareForOpenAni() {
+    BagsParent->set_local_scale({0, 0, 0});
     for (int i = 0; i < activeCount_; ++i)
         bottleList[static_cast<std::size_t>(i)]->PrepareForOpenAni();
 }
@@ -238,6 +242,10 @@ void WaterGamePlay::StartOpenAni(std::function<void()> onEnd) {
     openTimer_.cancel();
     openTween_.kill();
     isPlayingOpenAni = true;
+    // A pose set in this frame is drawn in it: the bags come in with the board.
+    for (CtrDeliverBag* bag : bagList)
+        bag->PlayGameIn();
+    BagsParent->set_local_scale({1, 1, 1});
     BottlesParent->set_anchored_position({kOpenSlideFrom, 0});
     openTween_ = engine::tween_anchored_position(*BottlesParent, {0, 0}, kOpenSlideSeconds)
                      .set_ease(engine::Ease::OutCubic);
@@ -262,16 +270,6 @@ void WaterGamePlay::SetNoADState() {
     for (CtrWaterBottle* view : bottleList)
         view->SetNoADState();
 }
-
-// The bag collection of deliver levels is not on this board yet: packs have nowhere to go.
-void WaterGamePlay::AddToCollectData(const std::vector<PackData>& packs) {
-    if (packs.empty())
-        return;
-    DebugTool::LogWarning(DebugTag::GamePlay,
-                          "Packs without a collect animation: " + std::to_string(packs.size()));
-}
-
-void WaterGamePlay::TryCollect(int, int) {}
 
 void WaterGamePlay::OnGameWinUI() {
     ++winHandOvers_;

@@ -26,8 +26,10 @@
 
 namespace game {
 
+class CtrDeliverBag;
 class CtrWaterBottle;
 class CtrWaterSingleCompleteEffect;
+class DeliverBottleCollectAnim;
 
 class IGamePlay {
 public:
@@ -59,6 +61,8 @@ struct GamePlayPage {
     // A pour left no useful move: the tool buttons play their dead-state animation.
     std::function<void()> ShowDeadState;
     std::function<void()> RefreshTopUI;
+    // A locked deliver bag was pressed: the page offers a video that unlocks it.
+    std::function<void(CtrDeliverBag& bag)> TryOpenAdBag;
 };
 
 class WaterGamePlay : public engine::Component, public IGamePlay {
@@ -69,6 +73,7 @@ public:
     static constexpr int kBaseMaxLayerEffect = 26;
     static constexpr float kOpenSlideFrom = 1500;
     static constexpr double kOpenSlideSeconds = 0.45;
+    static constexpr int kBagPoolSize = 4;
 
     // --- Class-wide counters shared by all bottle views
     static int CurMovingCount;
@@ -99,7 +104,7 @@ public:
     void SetHasADState() override;
     void SetNoADState() override;
     int GetCurMovingCount() const override { return CurMovingCount; }
-    void DoUpdate() override {}
+    void DoUpdate() override;
 
     // --- Used by the bottle views
     CtrWaterBottle* CurCtrWaterTuber = nullptr;
@@ -114,6 +119,11 @@ public:
     void OnGameWinUI();
     void ShowDeadState();
     void RequestAdBottle(CtrWaterBottle& view);
+    void TryOpenAdBag(CtrDeliverBag& bag);
+    // The winning pour of a deliver level blocks input; the controller lifts it when it
+    // hands the win over.
+    void BlockForDeliverWin(const CtrWaterBottle& view);
+    bool HoldsDeliverWinBlock() const { return deliverWinBlocked_; }
     // Plays a completion burst from the pool for the bottle's kind on `parent`; `done` after
     // 1.4 s, the burst goes back after 2.1 s. `secondColor` and `capPos` are passed on.
     void PlaySingleCompleteEffect(engine::Color color, engine::Color secondColor, float scale,
@@ -129,13 +139,27 @@ public:
     CtrWaterBottle* Bottle(int index) const;
     WaterEffectPool& EffectPool() { return *effectPool_; }
     engine::RectTransform* BottlesParent = nullptr;
+    // --- Deliver levels
+    engine::RectTransform* BagsParent = nullptr;
+    std::vector<CtrDeliverBag*> bagList;
+    DeliverBottleCollectAnim* CollectAnim = nullptr;
     // Times the win sequence was handed to the page in this level.
     int WinHandOvers() const { return winHandOvers_; }
 
     std::unique_ptr<engine::Component> clone() const override { return nullptr; }
 
+protected:
+    void on_destroy() override;
+
 private:
     CtrWaterBottle& TakeView(int index);
+    // Bag views of a deliver level (others hide them), and the collect animator's reset.
+    void InitDeliver();
+    void StartDeliver(WaterGame& game);
+    CtrDeliverBag* TakeBag(int slot);
+    // Hands the deliver win to the page when it is won and nothing moves any more.
+    void CheckDeliverWin();
+    void ReleaseDeliverWinBlock();
     CtrWaterSingleCompleteEffect* TakeCompleteEffect(int pool);
 
     struct BurstPool {
@@ -167,6 +191,8 @@ private:
     engine::Tween openTween_;
     int winHandOvers_ = 0;
     int sortingOrder_ = 5;
+    bool deliverWinBlocked_ = false;
+    bool deliverWinHanded_ = false;
 };
 
 }  // namespace game

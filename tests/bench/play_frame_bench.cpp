@@ -28,6 +28,7 @@
 #include "engine/null_device.h"
 #include "engine/screen.h"
 #include "engine/window.h"
+#include "support/deliver_collect.h"
 #include "support/pouring_board.h"
 #include "support/resident_memory.h"
 #include "support/timed_device.h"
@@ -161,5 +162,75 @@ void BM_PlayFrame_OffscreenGles(benchmark::State& state) {
     engine::reset_screen();
 }
 BENCHMARK(BM_PlayFrame_OffscreenGles)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// One timed frame per iteration of a deliver board with four bags while the collect
+// animation flies bottles into them; the level is set up again, untimed, whenever it settles.
+void RunCollectFrames(benchmark::State& state, PlayBoard& board, TimedDevice* timer,
+                      const std::function<void()>& afterFrame) {
+    FrameFigures figures;
+    for (auto _ : state) {
+        if (!testing_support::Collecting(board) && !testing_support::StartDeliverCollect(board)) {
+            state.SkipWithError("the collect animation did not start");
+            return;
+        }
+        const double driverBefore = timer ? timer->seconds : 0;
+        const auto start = Clock::now();
+        board.engine().run_frame(kFrame);
+        const double seconds = seconds_since(start);
+        state.SetIterationTime(seconds);
+        figures.add(board.graphics().stats(), seconds, (timer ? timer->seconds : 0) - driverBefore);
+        if (afterFrame)
+            afterFrame();
+    }
+    figures.report(state, board);
+    state.counters["bags"] = static_cast<double>(board.play().bagList.size());
+}
+
+void BM_DeliverCollectFrame_NullDevice(benchmark::State& state) {
+    if (engine::Engine::has_current()) {
+        state.SkipWithError("another benchmark keeps an engine alive");
+        return;
+    }
+    engine::set_log_echo(false);
+    engine::reset_screen();
+    engine::screen().set_size(1080, 1920);
+    {
+        PlayBoard board(std::make_unique<engine::NullDevice>(), {});
+        RunCollectFrames(state, board, nullptr, {});
+    }
+    engine::reset_screen();
+}
+BENCHMARK(BM_DeliverCollectFrame_NullDevice)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_DeliverCollectFrame_OffscreenGles(benchmark::State& state) {
+    if (engine::Engine::has_current()) {
+        state.SkipWithError("another benchmark keeps an engine alive");
+        return;
+    }
+    engine::set_log_echo(false);
+    const bool ownThreadSetting = !std::getenv("LP_NUM_THREADS");
+    if (ownThreadSetting)
+        setenv("LP_NUM_THREADS", "0", 1);
+    engine::WindowOptions options;
+    options.mode = engine::WindowMode::Offscreen;
+    options.width = 540;
+    options.height = 960;
+    auto window = engine::Window::open(options);
+    auto device = window ? window->create_device() : nullptr;
+    if (ownThreadSetting)
+        unsetenv("LP_NUM_THREADS");
+    if (!device) {
+        state.SkipWithError("no OpenGL ES here");
+        return;
+    }
+    {
+        auto timed = std::make_unique<TimedDevice>(std::move(device));
+        TimedDevice* timer = timed.get();
+        PlayBoard board(std::move(timed), [&] { window->refresh_screen(); });
+        RunCollectFrames(state, board, timer, [&] { window->present(); });
+    }
+    engine::reset_screen();
+}
+BENCHMARK(BM_DeliverCollectFrame_OffscreenGles)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
