@@ -18,6 +18,7 @@
 #include "engine/animation.h"
 #include "engine/canvas.h"
 #include "engine/component.h"
+#include "engine/handle.h"
 #include "engine/image.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
@@ -42,16 +43,7 @@ class CtrWaterBottleAD;
 class CtrWaterCircle;
 class CtrWaterQusMark;
 class CtrWaterShining;
-
-// The cover over a covered bottle, as the bottle sees it. The cover view registers itself
-// on the bottle; without one, the count-down does nothing.
-class ICoverMask {
-public:
-    virtual ~ICoverMask() = default;
-    virtual bool IsActive() const = 0;
-    // Shows one fewer; at zero it opens and runs `onUncovered`.
-    virtual void CountDown(std::function<void()> onUncovered) = 0;
-};
+class CtrCoverMask;
 
 enum class WaterBottleAniState {
     NoMoving = 0,
@@ -118,7 +110,8 @@ public:
     engine::RectTransform* coverParent = nullptr;
     // Made on first need.
     CtrWaterBottleAD* bottleAD = nullptr;
-    ICoverMask* ctrCoverMask = nullptr;
+    // The cover of a covered bottle of a deliver level (made by SetupCoverMask).
+    engine::Handle<CtrCoverMask> ctrCoverMask;
     std::vector<CtrWaterQusMark*> qusMarks;
 
     // Makes a bottle view object under `parent` (the bottle template, built in code).
@@ -166,7 +159,12 @@ public:
     void PlayPackAnim(engine::Vec2 flyWorld, engine::Vec2 sitWorld, float scale,
                       std::function<void()> half, std::function<void()> end);
     void KillRiseAnim();
+    // One count-down step of the cover, when there is an active one.
     void PlayCoverMaskOpen();
+    // The cover is a bag (any colour uncovers it).
+    bool IsFuDaiCover() const;
+    // The count the cover shows; 0 without a cover.
+    int CoverNumberView() const;
     // World point of a logical point (fractions of width and height) of a rectangle.
     static engine::Vec2 GetRectWorldPoint(const engine::RectTransform& rect, engine::Vec2 point);
     // Moves the rectangle so its logical point lands on `world`.
@@ -321,6 +319,9 @@ private:
     void EndBottleClips();
     void ResetForAddAni();
     void OnUndoCompleteDone();
+    void SetupCoverMask();
+    void ScaleCoverMask();
+    void SortCoverMask(int border);
     void OnUncovered();
     void ReleaseFlow(CtrWaterFlow& flow);
     bool LayerShown(int slot) const;

@@ -1,10 +1,12 @@
 #include "play/play_components.h"
 
 #include "engine/component_registry.h"
+#include "play/ctr_cover_mask.h"
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_bottle_ad.h"
 #include "play/ctr_water_qus_mark.h"
 #include "play/ctr_water_single_complete_effect.h"
+#include "play/sprite_list_field.h"
 
 namespace game {
 
@@ -20,6 +22,14 @@ void RegisterPlayComponents() {
     registry.add<ParticleSystemColorHelper>("ParticleSystemColorHelper")
         .field("color", &ParticleSystemColorHelper::color);
     registry.add<ParticlePreset>("ParticlePreset").field("settings", &ParticlePreset::settings);
+    registry.add<SkeletonRig>("SkeletonRig").field("rig", &SkeletonRig::rig);
+    registry.add<CtrCoverMask>("CtrCoverMask")
+        .field("bagCover", &CtrCoverMask::bagCover)
+        .field("clothCover", &CtrCoverMask::clothCover)
+        .field("bagLogo", &CtrCoverMask::bagLogo)
+        .field("clothLogo", &CtrCoverMask::clothLogo)
+        .field("fudaiNumberSprites", &CtrCoverMask::fudaiNumberSprites)
+        .field("mabuNumberSprites", &CtrCoverMask::mabuNumberSprites);
 }
 
 }  // namespace game

@@ -28,6 +28,7 @@ namespace game {
 
 class CtrWaterBottle;
 class CtrWaterSingleCompleteEffect;
+class CtrUncoverEffect;
 
 class IGamePlay {
 public:
@@ -111,6 +112,14 @@ public:
     // A bag left with a bottle of `colour`: every cover still counting for that colour (or
     // for any colour) steps down once.
     void UncoverForColor(int colour);
+    // One cover step for each listed bottle, in order; a bad index is logged and ends the
+    // list there.
+    void PlayCoverMaskOpen(const std::vector<int>& bottleIndices);
+    // A cover has opened: a bag's bottle is clickable at once, a cloth's after the 1.5 s
+    // uncover effect.
+    void PlayUncover(CtrWaterBottle& view);
+    // Uncover effects made so far.
+    int UncoverEffectsMade() const { return uncoverEffects_.made; }
     void OnGameWinUI();
     void ShowDeadState();
     void RequestAdBottle(CtrWaterBottle& view);
@@ -137,12 +146,19 @@ public:
 private:
     CtrWaterBottle& TakeView(int index);
     CtrWaterSingleCompleteEffect* TakeCompleteEffect(int pool);
+    CtrUncoverEffect* TakeUncoverEffect();
 
     struct BurstPool {
         std::vector<CtrWaterSingleCompleteEffect*> idle;
         int made = 0;
     };
     BurstPool completeEffects_[3];
+    struct UncoverPool {
+        static constexpr int kCapacity = 4;
+        std::vector<CtrUncoverEffect*> idle;
+        int made = 0;
+    };
+    UncoverPool uncoverEffects_;
 
     // The kind a bottle of the level is drawn as, and its scale.
     struct BottleChoice {
