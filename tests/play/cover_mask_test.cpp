@@ -19,6 +19,7 @@
 #include "engine/rig.h"
 #include "engine/skeleton_animation.h"
 #include "engine/sprite_renderer.h"
+#include "engine/transform.h"
 #include "engine/tween.h"
 #include "framework/input_manager.h"
 #include "play/bottle_look.h"
@@ -303,6 +304,10 @@ TEST_F(CoverMaskTest, BackBagLayerDrawsAtMinusTwoWhateverTheBase) {
         CtrCoverMask& cover = *Cover(i);
         EXPECT_EQ(cover.fudaiFrontSkeleton->sorting_order(), View(i).GetBorderLayer() + 2) << i;
         EXPECT_EQ(cover.fudaiBackSkeleton->sorting_order(), -2) << i;
+        // Drawn in the frame's units, 100 to a rig unit.
+        EXPECT_FLOAT_EQ(engine::Transform::of(cover.object())->local_scale().x,
+                        100 * View(i).GetBottleSize().SizeScale)
+            << i;
     }
     CtrCoverMask& cover = *Cover(3);
     for (int base : {-7, 0, 28, 652}) {
@@ -352,6 +357,21 @@ TEST_F(CoverMaskTest, ACoverHiddenBeforeItsTriggerDoesNotOpen) {
     Wait(0.6);
     EXPECT_EQ(Playing(cover->fudaiFrontSkeleton), "");
     EXPECT_FALSE(Clickable(0));
+}
+
+// Without a cover parent the bottle is logged and stays uncovered to the eye, but still
+// takes no presses while the model counts.
+TEST_F(CoverMaskTest, AMissingCoverParentIsLoggedAndMakesNoCover) {
+    Start({Bottle(0, {1}, 2, -1)});
+    ASSERT_NE(Cover(0), nullptr);
+    View(0).coverParent = nullptr;
+    testing_support::CapturedLog log;
+    play_->RefreshBottleState();
+    Frames(2);
+    EXPECT_TRUE(log.has(engine::LogKind::Error, "Cover Mask Parent null"));
+    EXPECT_EQ(Cover(0), nullptr);
+    EXPECT_FALSE(Clickable(0));
+    play_->UncoverForColor(1);
 }
 
 // Setting the bottle up again replaces its cover with one for the model's count; the old
