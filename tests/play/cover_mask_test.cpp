@@ -374,6 +374,20 @@ TEST_F(CoverMaskTest, AMissingCoverParentIsLoggedAndMakesNoCover) {
     play_->UncoverForColor(1);
 }
 
+// A logo animation without its clip is logged; the cover still opens 0.2 s into Out_1.
+TEST_F(CoverMaskTest, AMissingLogoClipIsLoggedAndTheCoverStillOpens) {
+    Start({Bottle(0, {1}, 1, -1)});
+    CtrCoverMask* cover = Cover(0);
+    ASSERT_NE(cover, nullptr);
+    cover->logoAnim = &cover->object().create_child("bare").add_component<engine::Animation>();
+    testing_support::CapturedLog log;
+    Deliver(1);
+    EXPECT_TRUE(log.has(engine::LogKind::Error, "PlayLogoAni Fail:Logo"));
+    Wait(0.3);
+    EXPECT_EQ(Playing(cover->fudaiFrontSkeleton), CtrCoverMask::kOpenAnim);
+    EXPECT_TRUE(Clickable(0));
+}
+
 // Setting the bottle up again replaces its cover with one for the model's count; the old
 // cover's pending opening does nothing to the new level.
 TEST_F(CoverMaskTest, SettingTheBottleUpAgainReplacesItsCover) {
