@@ -1,9 +1,10 @@
 #pragma once
 // The view of one bottle on the play board: frame, water layers, cap and the closed
 // extra-bottle look; turns a press into a selection, a put-down or a pour request, and
-// plays the bottle's animations (lift, pour, receive, completion, undo, add, open).
+// plays the bottle's animations (lift, pour, receive, completion, undo, add, open, cover).
 // The animation families have translation units of their own (ctr_water_bottle_pour.cpp,
-// ..._undo_add.cpp, ..._pack_open.cpp); the tap protocol and the lift stay here.
+// ..._undo_add.cpp, ..._pack_open.cpp, ..._cover.cpp); the tap protocol and the lift stay
+// here.
 //
 // Owned by the play controller's pool and reused across levels. Everything delayed
 // (timers, tweens) is tied to the view's object, and carries the view's level
