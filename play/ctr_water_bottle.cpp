@@ -200,6 +200,7 @@ void CtrWaterBottle::StartGame(WaterGame& game, int bottleIndex, const BottleSha
     packSequence.kill();
     BottleData* d = data();
     EnsureLayerViews(d ? d->max_capacity : 0);
+    SetupCoverMask();
     ApplySkin(sprites);
     SetupClickArea(gap);
     RefreshAdBottleLook();
@@ -241,14 +242,6 @@ void CtrWaterBottle::Show(bool on) {
 bool CtrWaterBottle::IsHiddenInDeliverLevel() const {
     const BottleData* d = data();
     return d && d->isPacked;
-}
-
-// A closed bottle's own ad view takes the presses while it exists.
-void CtrWaterBottle::RefreshClickable() {
-    const BottleData* d = data();
-    if (clickAera)
-        clickAera->set_raycast_target(clickEnabled_ && d && d->uncoverRemainingCount <= 0 &&
-                                      !(isAdState && bottleAD));
 }
 
 void CtrWaterBottle::SetHasADState() {
@@ -433,6 +426,7 @@ void CtrWaterBottle::ApplySkin(const BottleSpriteSet& sprites) {
     rectTrans->set_local_scale({1, 1, 1});
     for (CtrWaterQusMark* mark : qusMarks)
         mark->SetBaseScale(s);
+    ScaleCoverMask();
     rectTrans->set_size_delta(size);
     rotationTrans->set_size_delta(size);
     animLayer->set_size_delta(size);
@@ -610,6 +604,7 @@ void CtrWaterBottle::SetLayers(int base, int border) {
     waterCircle->SetSortingOrders(base, border);
     if (bottleAD)
         bottleAD->SetLayer(border + 1);
+    SortCoverMask(border);
     if (auto* glow = bottleOpenAni->object().find("glow"))
         if (auto* r = glow->get_component<engine::SpriteRenderer>())
             r->set_sorting_order(border + 1);

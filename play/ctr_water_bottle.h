@@ -1,9 +1,10 @@
 #pragma once
 // The view of one bottle on the play board: frame, water layers, cap and the closed
 // extra-bottle look; turns a press into a selection, a put-down or a pour request, and
-// plays the bottle's animations (lift, pour, receive, completion, undo, add, open).
+// plays the bottle's animations (lift, pour, receive, completion, undo, add, open, cover).
 // The animation families have translation units of their own (ctr_water_bottle_pour.cpp,
-// ..._undo_add.cpp, ..._pack_open.cpp); the tap protocol and the lift stay here.
+// ..._undo_add.cpp, ..._pack_open.cpp, ..._cover.cpp); the tap protocol and the lift stay
+// here.
 //
 // Owned by the play controller's pool and reused across levels. Everything delayed
 // (timers, tweens) is tied to the view's object, and carries the view's level
@@ -18,6 +19,7 @@
 #include "engine/animation.h"
 #include "engine/canvas.h"
 #include "engine/component.h"
+#include "engine/handle.h"
 #include "engine/image.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
@@ -42,16 +44,7 @@ class CtrWaterBottleAD;
 class CtrWaterCircle;
 class CtrWaterQusMark;
 class CtrWaterShining;
-
-// The cover over a covered bottle, as the bottle sees it. The cover view registers itself
-// on the bottle; without one, the count-down does nothing.
-class ICoverMask {
-public:
-    virtual ~ICoverMask() = default;
-    virtual bool IsActive() const = 0;
-    // Shows one fewer; at zero it opens and runs `onUncovered`.
-    virtual void CountDown(std::function<void()> onUncovered) = 0;
-};
+class CtrCoverMask;
 
 enum class WaterBottleAniState {
     NoMoving = 0,
@@ -118,7 +111,8 @@ public:
     engine::RectTransform* coverParent = nullptr;
     // Made on first need.
     CtrWaterBottleAD* bottleAD = nullptr;
-    ICoverMask* ctrCoverMask = nullptr;
+    // The cover of a covered bottle of a deliver level (made by SetupCoverMask).
+    engine::Handle<CtrCoverMask> ctrCoverMask;
     std::vector<CtrWaterQusMark*> qusMarks;
 
     // Makes a bottle view object under `parent` (the bottle template, built in code).
@@ -168,7 +162,12 @@ public:
     void PlayPackAnim(engine::Vec2 flyWorld, engine::Vec2 sitWorld, float scale,
                       std::function<void()> half, std::function<void()> end);
     void KillRiseAnim();
+    // One count-down step of the cover, when there is an active one.
     void PlayCoverMaskOpen();
+    // The cover is a bag (any colour uncovers it).
+    bool IsFuDaiCover() const;
+    // The count the cover shows; 0 without a cover.
+    int CoverNumberView() const;
     // World point of a logical point (fractions of width and height) of a rectangle.
     static engine::Vec2 GetRectWorldPoint(const engine::RectTransform& rect, engine::Vec2 point);
     // Moves the rectangle so its logical point lands on `world`.
@@ -323,6 +322,9 @@ private:
     void EndBottleClips();
     void ResetForAddAni();
     void OnUndoCompleteDone();
+    void SetupCoverMask();
+    void ScaleCoverMask();
+    void SortCoverMask(int border);
     void OnUncovered();
     void ReleaseFlow(CtrWaterFlow& flow);
     bool LayerShown(int slot) const;

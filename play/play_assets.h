@@ -1,6 +1,6 @@
 #pragma once
-// Templates and clips of the play views, by bundle and asset name. The asset bundles are
-// the source; tests may read them another way. A template or clip that cannot be had is
+// Templates, clips and rigs of the play views, by bundle and asset name. The asset bundles are
+// the source; tests may read them another way. A template, clip or rig that cannot be had is
 // logged under GamePlay and gives null, so callers go on without it.
 
 #include <functional>

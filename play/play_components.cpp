@@ -2,11 +2,13 @@
 
 #include "engine/component_registry.h"
 #include "play/ctr_deliver_bag.h"
+#include "play/ctr_cover_mask.h"
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_bottle_ad.h"
 #include "play/ctr_water_qus_mark.h"
 #include "play/ctr_water_single_complete_effect.h"
 #include "play/deliver_bottle_collect_anim.h"
+#include "play/sprite_list_field.h"
 
 namespace game {
 
@@ -26,6 +28,14 @@ void RegisterPlayComponents() {
         .field("backRig", &CtrDeliverBag::backRig);
     registry.add<DeliverBottleCollectAnim>("DeliverBottleCollectAnim");
     registry.add<ParticlePreset>("ParticlePreset").field("settings", &ParticlePreset::settings);
+    registry.add<SkeletonRig>("SkeletonRig").field("rig", &SkeletonRig::rig);
+    registry.add<CtrCoverMask>("CtrCoverMask")
+        .field("bagCover", &CtrCoverMask::bagCover)
+        .field("clothCover", &CtrCoverMask::clothCover)
+        .field("bagLogo", &CtrCoverMask::bagLogo)
+        .field("clothLogo", &CtrCoverMask::clothLogo)
+        .field("fudaiNumberSprites", &CtrCoverMask::fudaiNumberSprites)
+        .field("mabuNumberSprites", &CtrCoverMask::mabuNumberSprites);
 }
 
 }  // namespace game

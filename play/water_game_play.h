@@ -30,6 +30,7 @@ class CtrDeliverBag;
 class CtrWaterBottle;
 class CtrWaterSingleCompleteEffect;
 class DeliverBottleCollectAnim;
+class CtrUncoverEffect;
 
 class IGamePlay {
 public:
@@ -116,6 +117,14 @@ public:
     // A bag left with a bottle of `colour`: every cover still counting for that colour (or
     // for any colour) steps down once.
     void UncoverForColor(int colour);
+    // One cover step for each listed bottle, in order; a bad index is logged and ends the
+    // list there.
+    void PlayCoverMaskOpen(const std::vector<int>& bottleIndices);
+    // A cover has opened: a bag's bottle is clickable at once, a cloth's after the 1.5 s
+    // uncover effect.
+    void PlayUncover(CtrWaterBottle& view);
+    // Uncover effects made so far.
+    int UncoverEffectsMade() const { return uncoverEffects_.made; }
     void OnGameWinUI();
     void ShowDeadState();
     void RequestAdBottle(CtrWaterBottle& view);
@@ -161,12 +170,19 @@ private:
     void CheckDeliverWin();
     void ReleaseDeliverWinBlock();
     CtrWaterSingleCompleteEffect* TakeCompleteEffect(int pool);
+    CtrUncoverEffect* TakeUncoverEffect();
 
     struct BurstPool {
         std::vector<CtrWaterSingleCompleteEffect*> idle;
         int made = 0;
     };
     BurstPool completeEffects_[3];
+    struct UncoverPool {
+        static constexpr int kCapacity = 4;
+        std::vector<CtrUncoverEffect*> idle;
+        int made = 0;
+    };
+    UncoverPool uncoverEffects_;
 
     // The kind a bottle of the level is drawn as, and its scale.
     struct BottleChoice {

@@ -137,4 +137,17 @@ const AudioAddress& GameSounds::BGM() {
     return kAddress;
 }
 
+const AudioAddress& GameSounds::UncoverChecked() {
+    static const AudioAddress kAddress{
+        "local/sound_deliver_uncover_checked_ogg",
+        "Assets/AssetBundles/Local/sound/deliver/uncover_checked.ogg"};
+    return kAddress;
+}
+
+const AudioAddress& GameSounds::UncoverSound() {
+    static const AudioAddress kAddress{"local/sound_deliver_uncover_sound_ogg",
+                                       "Assets/AssetBundles/Local/sound/deliver/uncover_sound.ogg"};
+    return kAddress;
+}
+
 }  // namespace game

@@ -58,6 +58,9 @@ struct GameSounds {
     static const AudioAddress& UIClick();
     static const AudioAddress& Win();
     static const AudioAddress& BGM();
+    // A cover counted down to zero; a cover opening.
+    static const AudioAddress& UncoverChecked();
+    static const AudioAddress& UncoverSound();
 };
 
 }  // namespace game
