@@ -1,6 +1,10 @@
 #include "play/play_components.h"
 
 #include "engine/component_registry.h"
+#include "play/ctr_arrow_guide.h"
+#include "play/ctr_gou_cha.h"
+#include "play/ctr_guide_panel.h"
+#include "play/ctr_hand.h"
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_bottle_ad.h"
 #include "play/ctr_water_qus_mark.h"
@@ -20,6 +24,12 @@ void RegisterPlayComponents() {
     registry.add<ParticleSystemColorHelper>("ParticleSystemColorHelper")
         .field("color", &ParticleSystemColorHelper::color);
     registry.add<ParticlePreset>("ParticlePreset").field("settings", &ParticlePreset::settings);
+    registry.add<ParticleSystemAlphaHelper>("ParticleSystemAlphaHelper")
+        .field("alpha", &ParticleSystemAlphaHelper::alpha);
+    registry.add<CtrGuidePanel>("CtrGuidePanel");
+    registry.add<CtrHand>("CtrHand");
+    registry.add<CtrArrowGuide>("CtrArrowGuide");
+    registry.add<CtrGouCha>("CtrGouCha");
 }
 
 }  // namespace game
