@@ -310,6 +310,10 @@ void PageCorePlay::StartGame(WaterGame& g, bool playOpenAni) {
     content->ctrUndoBtn->StartGame(g);
     content->ctrAddBtn->SetGame(g);
     gamePlay->StartGame(g);
+    // The guide is decided for every level started here, or the previous level's guide
+    // would go on following taps on this one until its opening is played.
+    bool needHandGuide = false, unused = false;
+    gamePlay->CheckGuideLogic(g, needHandGuide, unused);
     RefreshDeadState();
     if (playOpenAni)
         gamePlay->PrepareForOpenAni();

@@ -3,6 +3,10 @@
 #include "engine/component_registry.h"
 #include "play/ctr_deliver_bag.h"
 #include "play/ctr_cover_mask.h"
+#include "play/ctr_arrow_guide.h"
+#include "play/ctr_gou_cha.h"
+#include "play/ctr_guide_panel.h"
+#include "play/ctr_hand.h"
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_bottle_ad.h"
 #include "play/ctr_water_qus_mark.h"
@@ -36,6 +40,12 @@ void RegisterPlayComponents() {
         .field("clothLogo", &CtrCoverMask::clothLogo)
         .field("fudaiNumberSprites", &CtrCoverMask::fudaiNumberSprites)
         .field("mabuNumberSprites", &CtrCoverMask::mabuNumberSprites);
+    registry.add<ParticleSystemAlphaHelper>("ParticleSystemAlphaHelper")
+        .field("alpha", &ParticleSystemAlphaHelper::alpha);
+    registry.add<CtrGuidePanel>("CtrGuidePanel");
+    registry.add<CtrHand>("CtrHand");
+    registry.add<CtrArrowGuide>("CtrArrowGuide");
+    registry.add<CtrGouCha>("CtrGouCha");
 }
 
 }  // namespace game

@@ -10,6 +10,8 @@
 #include "engine/screen.h"
 #include "framework/debug_tool.h"
 #include "play/ctr_deliver_bag.h"
+#include "play/ctr_gou_cha.h"
+#include "play/ctr_guide_panel.h"
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_single_complete_effect.h"
 #include "play/play_assets.h"
@@ -65,6 +67,10 @@ void WaterGamePlay::ResetStatics() {
     CurMaxLayerEffect = kBaseMaxLayerEffect;
 }
 
+WaterGamePlay::WaterGamePlay() : gouChaHelps_(std::make_unique<CtrGouChaHelps<CtrWaterBottle>>()) {}
+
+WaterGamePlay::~WaterGamePlay() = default;
+
 void WaterGamePlay::Init(GamePlayPage page) {
     page_ = std::move(page);
     CurMaxLayer = kBaseMaxLayer;
@@ -81,6 +87,14 @@ void WaterGamePlay::Init(GamePlayPage page) {
     effectPool_->Init(waterFlowParent->object(), waterMoveParent->object());
     bottleList.reserve(kBottlePoolSize);
     InitDeliver();
+    gouChaHelps_->Init(*BottlesParent, bottleList);
+    if (engine::Object* panel = object().find_child("GuidePanel"))
+        ctrGuidePanel = panel->get_component<CtrGuidePanel>();
+    if (ctrGuidePanel)
+        ctrGuidePanel->Init();
+    else
+        DebugTool::LogError(DebugTag::GamePlay, "no guide panel under the play controller");
+    ApplyGuideLayer();
 }
 
 CtrWaterBottle& WaterGamePlay::TakeView(int index) {
@@ -106,6 +120,7 @@ void WaterGamePlay::StartGame(WaterGame& game) {
     game_ = &game;
     game.ApplyCanCompleteRule();
     CurCtrWaterTuber = nullptr;
+    gouChaHelps_->ClearPoints();
     winHandOvers_ = 0;
     // Every view is restarted below, so no earlier pour will report its end any more.
     SetCurMovingCount(0);
@@ -134,6 +149,7 @@ void WaterGamePlay::StartGame(WaterGame& game) {
         }
         view.Show(!view.IsHiddenInDeliverLevel());
         view.RefreshClickable();
+        gouChaHelps_->AddPoint(pos.x, pos.y + standard.borderSize.y * standard.SizeScale / 2 + 60);
     }
     for (std::size_t i = static_cast<std::size_t>(count); i < bottleList.size(); ++i)
         bottleList[i]->Retire();
@@ -189,6 +205,7 @@ void WaterGamePlay::ChangeLayer(int order) {
     sortingOrder_ = order + 5;
     if (auto* group = boardRoot_->object().get_component<engine::SortingGroup>())
         group->set_sorting_order(sortingOrder_);
+    ApplyGuideLayer();
 }
 
 void WaterGamePlay::PlayAddBottleAni(int index) {
@@ -235,7 +252,37 @@ bool WaterGamePlay::CheckGuideLogic(const WaterGame& game, bool& showGuide, bool
     const bool first = game.IsFirstMainLevel();
     showGuide = first && game.ExtraInfo.main_level == 1 && game.Stats.moveWaterStep == 0;
     flag = false;
+    gouChaHelps_->Refresh();
+    if (ctrGuidePanel) {
+        if (showGuide) {
+            std::vector<IGuideBottle*> views;
+            for (int i = 0; i < activeCount_; ++i)
+                views.push_back(bottleList[static_cast<std::size_t>(i)]);
+            ctrGuidePanel->BindGuideBottles(views);
+        } else {
+            ctrGuidePanel->UnbindGuideBottles();
+        }
+        ctrGuidePanel->SetGuideTextShown(first);
+        ctrGuidePanel->ShowGuidePanel(false);
+    }
     return first;
+}
+
+void WaterGamePlay::ShowGuidePanel(bool show) {
+    if (ctrGuidePanel)
+        ctrGuidePanel->ShowGuidePanel(show);
+}
+
+void WaterGamePlay::GuideHand() {
+    if (ctrGuidePanel)
+        ctrGuidePanel->MoveHandToCurrent();
+}
+
+void WaterGamePlay::ApplyGuideLayer() {
+    // Just above the board, so the hand and the line draw over the bottles.
+    if (ctrGuidePanel)
+        if (auto* canvas = ctrGuidePanel->object().get_component<engine::Canvas>())
+            canvas->set_sorting_order(sortingOrder_ + 1);
 }
 
 void WaterGamePlay::StartOpenAni(std::function<void()> onEnd) {
@@ -273,6 +320,7 @@ void WaterGamePlay::SetNoADState() {
 
 void WaterGamePlay::OnGameWinUI() {
     ++winHandOvers_;
+    ShowGuidePanel(false);
     if (page_.OnGameWinAfterAni)
         page_.OnGameWinAfterAni();
 }

@@ -31,6 +31,9 @@ class CtrWaterBottle;
 class CtrWaterSingleCompleteEffect;
 class DeliverBottleCollectAnim;
 class CtrUncoverEffect;
+class CtrGuidePanel;
+template <typename Bottle>
+class CtrGouChaHelps;
 
 class IGamePlay {
 public:
@@ -86,11 +89,14 @@ public:
     static void SetCurMovingCountEffect(int count);
     static void ResetStatics();
 
+    WaterGamePlay();
+    ~WaterGamePlay() override;
+
     // Builds the board's parents under this object and remembers the page.
     void Init(GamePlayPage page);
 
     // --- IGamePlay
-    void ShowGuidePanel(bool) override {}
+    void ShowGuidePanel(bool show) override;
     void RefreshBottleState() override;
     void ChangeLayer(int order) override;
     void OnPageCovered() override {}
@@ -101,7 +107,7 @@ public:
     void PrepareForOpenAni() override;
     bool CheckGuideLogic(const WaterGame& game, bool& showGuide, bool& flag) override;
     void StartOpenAni(std::function<void()> onEnd) override;
-    void GuideHand() override {}
+    void GuideHand() override;
     void SetHasADState() override;
     void SetNoADState() override;
     int GetCurMovingCount() const override { return CurMovingCount; }
@@ -152,6 +158,10 @@ public:
     engine::RectTransform* BagsParent = nullptr;
     std::vector<CtrDeliverBag*> bagList;
     DeliverBottleCollectAnim* CollectAnim = nullptr;
+    // The first level's guide (the child "GuidePanel"; null when the page has none) and the
+    // tick marks over the bottles.
+    CtrGuidePanel* ctrGuidePanel = nullptr;
+    CtrGouChaHelps<CtrWaterBottle>& GouChaHelps() { return *gouChaHelps_; }
     // Times the win sequence was handed to the page in this level.
     int WinHandOvers() const { return winHandOvers_; }
 
@@ -191,6 +201,7 @@ private:
     };
     BottleChoice ChooseKind(const WaterGame& game, const BottleData& data, int index,
                             const BottleSize& standard);
+    void ApplyGuideLayer();
     // Registers the special layout's own bottle colour, if it has one.
     void ApplySpecialColors(const WaterGame& game);
 
@@ -201,6 +212,7 @@ private:
     engine::RectTransform* waterMoveParent = nullptr;
     engine::RectTransform* waterFlowParent = nullptr;
     std::unique_ptr<WaterEffectPool> effectPool_;
+    std::unique_ptr<CtrGouChaHelps<CtrWaterBottle>> gouChaHelps_;
     int activeCount_ = 0;
     bool isPlayingOpenAni = false;
     engine::TimerHandle openTimer_;
