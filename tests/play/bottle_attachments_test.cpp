@@ -490,4 +490,29 @@ TEST_F(BottleAttachmentsTest, StreamEndsAboveAnEmptyTargetsBottomByHalfTheLift) 
     }
 }
 
+// In a special-shape game a bottle of more than 11 units bursts at the kind's measured
+// width when it completes, at the frame's width when the kind has none.
+TEST_F(BottleAttachmentsTest, LargeSpecialCompletionBurstTakesTheKindsWidth) {
+    for (const int width : {77, 0}) {
+        game_.PlayMode = game::GamePlayMode::Special_pumpkin;
+        Start({BottleData(0, 0, 12, 12, std::vector<int>(11, 1), false, {}, -1, false),
+               Bottle(1, {1}), Bottle(2, {2, 3})});
+        CtrWaterBottle& target = View(0);
+        game::BottleShapeMetrics m = target.GetBottleSize();
+        m.completeEffectWidth = width;
+        target.StartGame(game_, 0, m, game::BottleLook::StandardSprites(), target.initAnchorPos, 0);
+        Frames(1);
+        Pour(1, 0);
+        Wait(1.3);
+        ASSERT_TRUE(target.PlayingCompleteAni()) << width;
+        std::vector<game::CtrWaterSingleCompleteEffect*> bursts;
+        game::CollectBelow(target.GetRectTrans()->object(), bursts);
+        ASSERT_EQ(bursts.size(), 1u) << width;
+        const engine::Vec2 size = engine::RectTransform::of(bursts[0]->object())->size_delta();
+        EXPECT_FLOAT_EQ(size.x, width != 0 ? static_cast<float>(width) : m.borderSize.x);
+        EXPECT_FLOAT_EQ(size.y, m.borderSize.y);
+        Wait(2.0);
+    }
+}
+
 }  // namespace
