@@ -3,7 +3,7 @@
 // extra-bottle look; turns a press into a selection, a put-down or a pour request, and
 // plays the bottle's animations (lift, pour, receive, completion, undo, add, open).
 // The animation families have translation units of their own (ctr_water_bottle_pour.cpp,
-// ..._undo_add.cpp, ..._pack_open.cpp); the tap protocol and the lift stay here.
+// ..._undo_add.cpp, ..._pack_open.cpp, ..._sway.cpp); the tap protocol and the lift stay here.
 //
 // Owned by the play controller's pool and reused across levels. Everything delayed
 // (timers, tweens) is tied to the view's object, and carries the view's level
@@ -115,6 +115,7 @@ public:
     engine::SpriteRenderer* waterBorder_back = nullptr;
     engine::SpriteRenderer* waterBorder_light = nullptr;
     engine::SpriteRenderer* waterBottle_bottom = nullptr;
+    // Remade when the skin's cap effect id changes.
     CtrWaterBottleCap* bottleCap = nullptr;
     WaterBottleClickArea* clickAera = nullptr;
     CtrWaterCircle* waterCircle = nullptr;
@@ -257,8 +258,6 @@ public:
     engine::Vec2 WaterTopWorldPos() const;
     // The level this view was last started for (bumped by every StartGame).
     std::uint64_t Generation() const { return generation_; }
-    // The cap now (remade when the skin's cap effect id changes).
-    CtrWaterBottleCap* Cap() const { return bottleCap; }
     // The rising effect of the pours running in; null when none runs.
     CtrWaterRisingEffect* RisingEffect() const { return risingEffect_.get(); }
     // The sound source lent for the running pour; null when none is held.

@@ -411,7 +411,7 @@ TEST_F(PlayBoardTest, CapLookFollowsTheSkinsCapEffectId) {
     for (int kind : {104, 104, 101, 104}) {
         ShowAsKind(0, kind);
         const int effect = bottles.GetCapEffectId(kind);
-        const game::CtrWaterBottleCap* cap = view.Cap();
+        const game::CtrWaterBottleCap* cap = view.bottleCap;
         ASSERT_NE(cap, nullptr) << kind;
         EXPECT_EQ(cap->EffectId, effect) << kind;
         EXPECT_EQ(cap->object().name(), "WaterCap" + std::to_string(effect)) << kind;
