@@ -28,6 +28,19 @@ private:
     }
 };
 
+}  // namespace
+
+// The grey of hidden units before a palette is registered; its surface lifted towards white.
+engine::Color IWaterColors::GetGrayColor() {
+    return {0.42f, 0.44f, 0.48f, 1};
+}
+
+engine::Color IWaterColors::GetGrayLightColor() {
+    return {0.623f, 0.636f, 0.662f, 1};
+}
+
+namespace {
+
 class SilentAudio : public IGameAudio {
 public:
     void PlaySound(const AudioAddress&) override {}
