@@ -62,20 +62,6 @@ std::shared_ptr<const engine::RigData> PlayAssets::LoadRig(const std::string& bu
     return rig;
 }
 
-std::shared_ptr<const engine::RigData> PlayAssets::LoadRig(const std::string& bundleId,
-                                                           const std::string& assetName) {
-    engine::AssetHandle asset = Load(bundleId, assetName, engine::AssetType::SkeletalRig);
-    std::shared_ptr<const engine::RigData> rig =
-        asset ? engine::load_rig(asset,
-                                 [](std::string_view name) {
-                                     return engine::component_registry().find_sprite(name);
-                                 })
-              : nullptr;
-    if (!rig)
-        DebugTool::LogError(DebugTag::GamePlay, "rig missing: " + assetName);
-    return rig;
-}
-
 void PlayAssets::SetSource(Source source) {
     SourceSlot() = std::move(source);
 }
