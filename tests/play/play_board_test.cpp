@@ -407,7 +407,9 @@ TEST_F(PlayBoardTest, CapLookFollowsTheSkinsCapEffectId) {
     game::BottleModule& bottles = game::PuzzleModules::Bottle();
     ASSERT_EQ(bottles.GetCapEffectId(104), 2);
     ASSERT_EQ(bottles.GetCapEffectId(101), 1);
+    // The cap of the step before and its id (the cap may be gone: only its address is kept).
     const game::CtrWaterBottleCap* previous = nullptr;
+    int previousEffect = 0;
     for (int kind : {104, 104, 101, 104}) {
         ShowAsKind(0, kind);
         const int effect = bottles.GetCapEffectId(kind);
@@ -416,10 +418,11 @@ TEST_F(PlayBoardTest, CapLookFollowsTheSkinsCapEffectId) {
         EXPECT_EQ(cap->EffectId, effect) << kind;
         EXPECT_EQ(cap->object().name(), "WaterCap" + std::to_string(effect)) << kind;
         EXPECT_TRUE(view.CapShown()) << kind;
-        if (previous && previous->EffectId == effect) {
+        if (previous && previousEffect == effect) {
             EXPECT_EQ(cap, previous) << "the cap of the same id was made anew";
         }
         previous = cap;
+        previousEffect = effect;
         if (effect != 2) {
             EXPECT_EQ(cap->capBgRenderer, nullptr) << kind;
             continue;
