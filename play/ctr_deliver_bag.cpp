@@ -157,12 +157,7 @@ void CtrDeliverBag::SetupBag(int colour, std::function<void()> onDone, bool imme
         done();
         return;
     }
-    Show(true);
-    SetActive(ObjectOf(frontSkeleton), true);
-    SetActive(ObjectOf(backSkeleton), true);
-    SetActive(ADBag, false);
-    SetActive(ObjectOf(clickArea), false);
-    SetBagSkin(colour);
+    ShowColourLook(colour);
     if (immediate)
         done();
     else
@@ -171,6 +166,16 @@ void CtrDeliverBag::SetupBag(int colour, std::function<void()> onDone, bool imme
 
 int CtrDeliverBag::SkinCount() const {
     return std::min(ColourSkins(frontSkeleton), ColourSkins(backSkeleton));
+}
+
+// The bag's two layers in the colour's skin, without the locked look.
+void CtrDeliverBag::ShowColourLook(int colour) {
+    Show(true);
+    SetActive(ObjectOf(frontSkeleton), true);
+    SetActive(ObjectOf(backSkeleton), true);
+    SetActive(ADBag, false);
+    SetActive(ObjectOf(clickArea), false);
+    SetBagSkin(colour);
 }
 
 void CtrDeliverBag::SetBagSkin(int colour) {
@@ -275,12 +280,7 @@ void CtrDeliverBag::UnlockAdBag() {
     anim_data = *d;
     game_->SetValidBagCount(next + 1);
     std::vector<PackData> packs = game_->CollectPackData();
-    Show(true);
-    SetActive(ObjectOf(frontSkeleton), true);
-    SetActive(ObjectOf(backSkeleton), true);
-    SetActive(ADBag, false);
-    SetActive(ObjectOf(clickArea), false);
-    SetBagSkin(colour);
+    ShowColourLook(colour);
     engine::Handle<WaterGamePlay> play(gamePlay_);
     PlayBagAnim(kIn, [play, packs = std::move(packs), colour] {
         WaterGamePlay* p = play.get();

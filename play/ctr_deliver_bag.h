@@ -98,6 +98,7 @@ public:
     void UnlockAdBag();
 
 private:
+    void ShowColourLook(int colour);
     void LoadRigs();
     void OnPress();
 

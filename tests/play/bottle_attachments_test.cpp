@@ -37,6 +37,7 @@
 #include "play/water_hooks.h"
 #include "puzzle/bottle_module.h"
 #include "puzzle/puzzle_modules.h"
+#include "support/board_views.h"
 #include "support/package_dir.h"
 #include "support/package_sprites.h"
 
@@ -46,49 +47,12 @@ using game::BottleData;
 using game::CtrWaterBottle;
 using game::WaterGamePlay;
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class BottleAttachmentsTest : public testing::Test {
+class BottleAttachmentsTest : public testing_support::BoardViewsTest {
 protected:
-    void SetUp() override {
-        game::RegisterPlayComponents();
-        sprites_.Install();
-        game::PlayAssets::SetSource(
-            [this](const std::string& id, const std::string& name, engine::AssetType type) {
-                engine::Bundle* bundle = BundleOf(id);
-                return bundle ? bundle->load_asset(name, type) : engine::AssetHandle();
-            });
-        game::CorePlayServices::Reset();
-        game::InputManger::Reset();
-        WaterGamePlay::ResetStatics();
-        CtrWaterBottle::ResetStatics();
-        engine::Object& root = engine_.scene().create("board");
-        root.add_component<engine::RectTransform>().set_size_delta({1080, 1920});
-        play_ = &root.add_component<WaterGamePlay>();
+    game::GamePlayPage Page() override {
         game::GamePlayPage page;
         page.TryAddBottle = [this](int index) { addRequests_.push_back(index); };
-        play_->Init(page);
-    }
-    void TearDown() override {
-        // The views asked the bottle module for their kinds: its loaders and caches go,
-        // so a later board in this process loads its own.
-        game::BundleSystem::Reset();
-        game::BottleLook::Reset();
-        game::PuzzleModules::Reset();
-        game::PlayAssets::SetSource(nullptr);
-        game::CorePlayServices::Reset();
-        game::InputManger::Reset();
-    }
-
-    engine::Bundle* BundleOf(const std::string& id) {
-        auto it = bundles_.find(id);
-        if (it == bundles_.end())
-            it = bundles_
-                     .emplace(id, engine::Bundle::load_from_file(
-                                      testing_support::PackageDir() / "bundles" / (id + ".u3d"),
-                                      engine::kBundleFileHeaderSize))
-                     .first;
-        return it->second.get();
+        return page;
     }
 
     // Bottles of 4 units; `capacity` 0 makes a closed extra bottle.
@@ -96,14 +60,6 @@ protected:
                              int capacity = 4) {
         return BottleData(index, maskBit, 4, capacity, colors, false, {}, -1, false);
     }
-    void Start(std::vector<BottleData> bottles) {
-        game_.Bottles = std::move(bottles);
-        play_->StartGame(game_);
-        Frames(2);
-    }
-    CtrWaterBottle& View(int i) { return *play_->Bottle(i); }
-    void Frames(int n) { engine_.advance_frames(n, kFrame); }
-    void Wait(double seconds) { Frames(static_cast<int>(std::ceil(seconds / kFrame))); }
     void Pour(int from, int to) {
         View(from).OnClickDown();
         Wait(0.1);
@@ -118,12 +74,6 @@ protected:
         }
     }
 
-    engine::Engine engine_;
-    engine::Tweens tweens_{engine_};
-    testing_support::PackageSprites sprites_;
-    std::map<std::string, std::unique_ptr<engine::Bundle>> bundles_;
-    game::WaterGame game_;
-    WaterGamePlay* play_ = nullptr;
     std::vector<int> addRequests_;
 };
 

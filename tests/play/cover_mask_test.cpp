@@ -32,9 +32,11 @@
 #include "play/water_game_play.h"
 #include "play/water_hooks.h"
 #include "puzzle/puzzle_modules.h"
+#include "support/board_views.h"
 #include "support/captured_log.h"
 #include "support/package_dir.h"
 #include "support/package_sprites.h"
+#include "support/recording_audio.h"
 
 namespace {
 
@@ -43,64 +45,19 @@ using game::CtrCoverMask;
 using game::CtrWaterBottle;
 using game::WaterGamePlay;
 
-constexpr double kFrame = 1.0 / 60.0;
-
-// Sounds asked for, by asset name, whatever the player's settings.
-class RecordingAudio : public game::IGameAudio {
-public:
-    explicit RecordingAudio(std::vector<std::string>& played) : played_(played) {}
-    void PlaySound(const game::AudioAddress& address) override {
-        played_.push_back(address.assetName);
-    }
-    void Vibrate(game::VibrateStrength) override {}
-
-private:
-    std::vector<std::string>& played_;
-};
-
 const std::string kCheckedSound = "Assets/AssetBundles/Local/sound/deliver/uncover_checked.ogg";
 const std::string kOpenSound = "Assets/AssetBundles/Local/sound/deliver/uncover_sound.ogg";
 
-class CoverMaskTest : public testing::Test {
+class CoverMaskTest : public testing_support::BoardViewsTest {
 protected:
     void SetUp() override {
-        game::RegisterPlayComponents();
-        sprites_.Install();
-        game::PlayAssets::SetSource(
-            [this](const std::string& id, const std::string& name, engine::AssetType type) {
-                engine::Bundle* bundle = BundleOf(id);
-                return bundle ? bundle->load_asset(name, type) : engine::AssetHandle();
-            });
-        game::CorePlayServices::Reset();
-        game::InputManger::Reset();
-        WaterGamePlay::ResetStatics();
-        CtrWaterBottle::ResetStatics();
-        game::WaterHooks::SetAudio(std::make_unique<RecordingAudio>(sounds_));
-        engine::Object& root = engine_.scene().create("board");
-        root.add_component<engine::RectTransform>().set_size_delta({1080, 1920});
-        play_ = &root.add_component<WaterGamePlay>();
-        play_->Init(game::GamePlayPage{});
+        game::WaterHooks::SetAudio(std::make_unique<testing_support::RecordingAudio>(sounds_));
+        BoardViewsTest::SetUp();
         game_.PlayMode = game::GamePlayMode::Deliver_1;
     }
     void TearDown() override {
         game::WaterHooks::SetAudio(nullptr);
-        game::BundleSystem::Reset();
-        game::BottleLook::Reset();
-        game::PuzzleModules::Reset();
-        game::PlayAssets::SetSource(nullptr);
-        game::CorePlayServices::Reset();
-        game::InputManger::Reset();
-    }
-
-    engine::Bundle* BundleOf(const std::string& id) {
-        auto it = bundles_.find(id);
-        if (it == bundles_.end())
-            it = bundles_
-                     .emplace(id, engine::Bundle::load_from_file(
-                                      testing_support::PackageDir() / "bundles" / (id + ".u3d"),
-                                      engine::kBundleFileHeaderSize))
-                     .first;
-        return it->second.get();
+        BoardViewsTest::TearDown();
     }
 
     // A bottle of 4 units; `count` > 0 covers it until that many deliveries of `target`
@@ -111,11 +68,6 @@ protected:
         b.uncoverTargetColor = target;
         return b;
     }
-    void Start(std::vector<BottleData> bottles) {
-        game_.Bottles = std::move(bottles);
-        play_->StartGame(game_);
-        Frames(2);
-    }
     // What the model does when a bag takes a bottle: the matching covers count one lower.
     void Deliver(int colour) {
         for (BottleData& b : game_.Bottles)
@@ -124,11 +76,8 @@ protected:
                 --b.uncoverRemainingCount;
         play_->UncoverForColor(colour);
     }
-    CtrWaterBottle& View(int i) { return *play_->Bottle(i); }
     CtrCoverMask* Cover(int i) { return View(i).ctrCoverMask.get(); }
     bool Clickable(int i) { return View(i).clickAera->raycast_target(); }
-    void Frames(int n) { engine_.advance_frames(n, kFrame); }
-    void Wait(double seconds) { Frames(static_cast<int>(std::ceil(seconds / kFrame))); }
     int Played(const std::string& sound) const {
         return static_cast<int>(std::count(sounds_.begin(), sounds_.end(), sound));
     }
@@ -141,12 +90,6 @@ protected:
     }
     static bool Shown(const engine::Component* c) { return c && c->object().active_self(); }
 
-    engine::Engine engine_;
-    engine::Tweens tweens_{engine_};
-    testing_support::PackageSprites sprites_;
-    std::map<std::string, std::unique_ptr<engine::Bundle>> bundles_;
-    game::WaterGame game_;
-    WaterGamePlay* play_ = nullptr;
     std::vector<std::string> sounds_;
 };
 

@@ -34,6 +34,7 @@
 #include "support/captured_log.h"
 #include "support/core_play_session.h"
 #include "support/offscreen.h"
+#include "support/recording_audio.h"
 #include "ui/save_area.h"
 
 namespace {
@@ -42,18 +43,6 @@ using game::CtrDeliverBag;
 using game::CtrWaterBottle;
 using game::DeliverBottleCollectAnim;
 using game::WaterGamePlay;
-
-class RecordingAudio : public game::IGameAudio {
-public:
-    explicit RecordingAudio(std::vector<std::string>& played) : played_(played) {}
-    void PlaySound(const game::AudioAddress& address) override {
-        played_.push_back(address.assetName);
-    }
-    void Vibrate(game::VibrateStrength) override {}
-
-private:
-    std::vector<std::string>& played_;
-};
 
 // Every rewarded video pays out at once.
 class PayingAds : public game::ICorePlayAds {
@@ -85,7 +74,7 @@ public:
         CorePlayFixture::SetUp();
         if (!Started())
             return;
-        game::WaterHooks::SetAudio(std::make_unique<RecordingAudio>(sounds_));
+        game::WaterHooks::SetAudio(std::make_unique<testing_support::RecordingAudio>(sounds_));
         game::CorePlayServices::SetAds(std::make_unique<PayingAds>(videos_));
         game::GamePlayMode mode = game::GamePlayMode::Normal;
         level_ = game::WaterLevelsConfigManager::GetDeliverLevel(1, mode);
