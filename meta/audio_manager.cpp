@@ -29,6 +29,13 @@ AudioState& State() {
 class ManagerAudio : public IGameAudio {
 public:
     void PlaySound(const AudioAddress& address) override { AudioManager::PlaySound(address); }
+    void PlaySound(const AudioAddress& address, engine::AudioSource& source) override {
+        AudioManager::PlaySound(address, &source);
+    }
+    engine::AudioSource* GetAudioSource() override { return &AudioManager::GetAudioSource(); }
+    void ReleaseAudioSource(engine::AudioSource& source) override {
+        AudioManager::ReleaseAudioSource(source);
+    }
     void Vibrate(VibrateStrength strength) override { AudioManager::Vibrate(strength); }
     void TryPlayBgMusic() override { BgMusicManager::Instance().TryPlayBgMusic(); }
 };

@@ -14,6 +14,8 @@ public:
     explicit ModuleColors(ColorModule& module) : module_(module) {}
     engine::Color GetColor(int colorId) override { return module_.GetColor(colorId); }
     engine::Color GetLightColor(int colorId) override { return module_.GetLightColor(colorId); }
+    engine::Color GetGrayColor() override { return module_.GetGrayColor(); }
+    engine::Color GetGrayLightColor() override { return module_.GetGrayLightColor(); }
     void ResetSpecialColors() override { module_.ClearOverrides(); }
     void SetSpecialColor(int colorId, engine::Color color, engine::Color light) override {
         module_.SetOverride(colorId, color, light);
@@ -24,12 +26,21 @@ public:
     ColorModule& module_;
 };
 
+ColorModule::AnalyticsSink& Sink() {
+    static ColorModule::AnalyticsSink sink;
+    return sink;
+}
+
 const ColorModule*& RegisteredModule() {
     static const ColorModule* module = nullptr;
     return module;
 }
 
 }  // namespace
+
+void ColorModule::SetAnalyticsSink(AnalyticsSink sink) {
+    Sink() = std::move(sink);
+}
 
 ColorModule::~ColorModule() {
     if (RegisteredModule() == this) {
@@ -100,8 +111,7 @@ void ColorModule::Select(int id) {
         return;
     saveData.curId = id;
     MarkDirty();
-    for (const Listener& listener : std::vector<Listener>(colourChanged))
-        listener(id);
+    colourChanged.Invoke(id);
 }
 
 void ColorModule::Unlock(int id) {
@@ -110,8 +120,9 @@ void ColorModule::Unlock(int id) {
         return;
     }
     MarkDirty();
-    for (const Listener& listener : std::vector<Listener>(colourUnlocked))
-        listener(id);
+    colourUnlocked.Invoke(id);
+    if (const AnalyticsSink& sink = Sink())
+        sink({kUnlockEvent, {{"Type", kUnlockEventType}, {"Id", id}}});
 }
 
 void ColorModule::UnlockAll() {
@@ -120,17 +131,9 @@ void ColorModule::UnlockAll() {
             Unlock(id);
 }
 
-void ColorModule::AddColorChangedListener(Listener listener) {
-    colourChanged.push_back(std::move(listener));
-}
-
-void ColorModule::AddColorUnlockedListener(Listener listener) {
-    colourUnlocked.push_back(std::move(listener));
-}
-
 void ColorModule::RemoveAllListeners() {
-    colourChanged.clear();
-    colourUnlocked.clear();
+    colourChanged.Clear();
+    colourUnlocked.Clear();
 }
 
 }  // namespace game

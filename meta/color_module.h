@@ -5,9 +5,12 @@
 
 #include <functional>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math2d.h"
+#include "framework/delegate.h"
 #include "meta/color_config.h"
 #include "puzzle/bag_module_base.h"
 
@@ -17,7 +20,17 @@ class ColorModule : public BagModuleBase {
 public:
     static constexpr const char* kSaveKey = "ColorModuleKey";
     static constexpr int kDefaultId = 1;
-    using Listener = std::function<void(int)>;
+    using Listener = Delegate<int>;
+    // An analytics event: its name and int values, in the order they are sent.
+    using AnalyticsEvent = std::pair<std::string, std::vector<std::pair<std::string, int>>>;
+    using AnalyticsSink = std::function<void(const AnalyticsEvent&)>;
+    static constexpr const char* kUnlockEvent = "T_U";
+    // The colour-theme entry of the unlock event's "Type".
+    static constexpr int kUnlockEventType = 2;
+
+    // Where the module's analytics events go (sent to the game's own log only); none: they
+    // are dropped. The meta game's analytics registers here at start-up.
+    static void SetAnalyticsSink(AnalyticsSink sink);
 
     ~ColorModule() override;
 
@@ -46,8 +59,11 @@ public:
     void Unlock(int id);
     void UnlockAll();
 
-    void AddColorChangedListener(Listener listener);
-    void AddColorUnlockedListener(Listener listener);
+    // A listener is removed by the delegate it was added with.
+    void AddColorChangedListener(const Listener& listener) { colourChanged.Add(listener); }
+    void RemoveColorChangedListener(const Listener& listener) { colourChanged.Remove(listener); }
+    void AddColorUnlockedListener(const Listener& listener) { colourUnlocked.Add(listener); }
+    void RemoveColorUnlockedListener(const Listener& listener) { colourUnlocked.Remove(listener); }
     void RemoveAllListeners();
 
     const BagSaveData& SaveData() const { return saveData; }
@@ -57,8 +73,8 @@ private:
 
     BagSaveData saveData;
     std::map<int, engine::Color> colourOverrides;
-    std::vector<Listener> colourChanged;
-    std::vector<Listener> colourUnlocked;
+    MulticastEvent<int> colourChanged;
+    MulticastEvent<int> colourUnlocked;
 };
 
 }  // namespace game

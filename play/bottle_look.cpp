@@ -140,6 +140,9 @@ std::optional<BottleShapeMetrics> MetricsOf(const BottleSize& size) {
     metrics.capAnchorPos = size.capAnchorPos;
     if (size.bottomSize.x > 0 && size.bottomSize.y > 0)
         metrics.bottomSize = size.bottomSize;
+    if (size.circleSize.x > 0 && size.circleSize.y > 0)
+        metrics.circleSize = size.circleSize;
+    metrics.completeEffectWidth = std::max(size.completeEffectWidth, 0);
     metrics.cap_over_bottle = size.cap_over_bottle;
     return metrics;
 }
@@ -215,10 +218,6 @@ const engine::Sprite& BottleLook::AddIconSprite() {
 
 void BottleLook::Reset() {
     SheetSlot().reset();
-}
-
-engine::Color HiddenWaterColor() {
-    return {0.42f, 0.44f, 0.48f, 1};
 }
 
 }  // namespace game

@@ -23,6 +23,10 @@ struct BottleShapeMetrics {
     engine::Vec2 capAnchorPos{0, 250};
     // The bottom piece's measured size; zero when the kind has none.
     engine::Vec2 bottomSize{0, 0};
+    // The extra-bottle ring's measured size; zero: sized from the frame.
+    engine::Vec2 circleSize{0, 0};
+    // Width of the completion burst; 0: the frame's width.
+    int completeEffectWidth = 0;
     bool cap_over_bottle = true;
     float SizeScale = 1;
 };
@@ -58,8 +62,5 @@ public:
     // Drops the atlas (tests that recreate the drawing device).
     static void Reset();
 };
-
-// The grey of hidden units.
-engine::Color HiddenWaterColor();
 
 }  // namespace game

@@ -28,25 +28,7 @@ void SetActive(engine::Object* o, bool on) {
         o->set_active(on);
 }
 
-void Collect(engine::Object& o, std::vector<engine::Handle<engine::Renderer>>& out) {
-    if (auto* p = o.get_component<engine::Renderer>())
-        out.emplace_back(*p);
-    for (std::size_t i = 0; i < o.child_count(); ++i)
-        Collect(o.child(i), out);
-}
-
 }  // namespace
-
-ParticleSystemAlphaHelper::ParticleSystemAlphaHelper(engine::Object& root) {
-    Collect(root, renderers_);
-}
-
-void ParticleSystemAlphaHelper::SetAlpha(float alpha) {
-    alpha_ = alpha;
-    for (auto& handle : renderers_)
-        if (engine::Renderer* p = handle.get())
-            p->set_alpha(alpha);
-}
 
 // --- Tool buttons
 
@@ -64,8 +46,13 @@ void CtrToolBtn::InitParts() {
     tex_new_light = root.find("tex_new_light");
     if (ad_bg)
         adBgSprite_ = ad_bg->sprite();
-    if (StarShine)
-        starAlpha_ = std::make_shared<ParticleSystemAlphaHelper>(*StarShine);
+    if (StarShine) {
+        auto* helper = StarShine->get_component<ParticleSystemAlphaHelper>();
+        if (!helper)
+            helper = &StarShine->add_component<ParticleSystemAlphaHelper>();
+        helper->Init();
+        starAlpha_ = *helper;
+    }
     if (counterListener_)
         Counter().RemoveChangedListener(counterListener_);
     counterListener_ = Delegate<>([this] { OnCounterChanged(); });

@@ -19,6 +19,7 @@
 #include "engine/rect_transform.h"
 #include "engine/sprite.h"
 #include "framework/delegate.h"
+#include "play/particle_system_alpha_helper.h"
 
 namespace game {
 
@@ -26,18 +27,6 @@ class CtrToolsGroup;
 class PageCorePlay;
 class SingleUserData;
 class WaterGame;
-
-// Sets the alpha of the particle renderers (and star images) under one object, found once.
-class ParticleSystemAlphaHelper {
-public:
-    explicit ParticleSystemAlphaHelper(engine::Object& root);
-    void SetAlpha(float alpha);
-    float Alpha() const { return alpha_; }
-
-private:
-    std::vector<engine::Handle<engine::Renderer>> renderers_;
-    float alpha_ = 1;
-};
 
 // What the undo and add-bottle buttons share; each shows one counter of the player.
 class CtrToolBtn : public engine::Component,
@@ -87,7 +76,7 @@ protected:
     virtual bool IsUndo() const = 0;
 
 private:
-    std::shared_ptr<ParticleSystemAlphaHelper> starAlpha_;
+    engine::Handle<ParticleSystemAlphaHelper> starAlpha_;
     Delegate<> counterListener_;
     engine::Sprite adBgSprite_;
     bool deadState_ = false;

@@ -57,12 +57,6 @@ engine::SpriteRenderer& AddSliced(engine::Object& parent, const char* name, engi
     return r;
 }
 
-// Surface of hidden water: the grey lifted towards white.
-engine::Color HiddenWaterLightColor() {
-    const engine::Color g = HiddenWaterColor();
-    return {g.r + (1 - g.r) * 0.35f, g.g + (1 - g.g) * 0.35f, g.b + (1 - g.b) * 0.35f, g.a};
-}
-
 engine::Sprite WithPivot(engine::Sprite sprite, engine::Vec2 pivot) {
     sprite.pivot = pivot;
     return sprite;
@@ -111,7 +105,7 @@ CtrWaterBottle& CtrWaterBottle::BuildBottleView(engine::Object& parent, const st
     auto& bottom = AddSliced(rotation, "Bottom", {0.5f, 0});
     auto& border = AddSliced(rotation, "Border", {0.5f, 0.5f});
     auto& light = AddSliced(rotation, "BorderLight", {0.5f, 0.5f});
-    auto& cap = CtrWaterBottleCap::Create(rotation, kStandardCapEffect);
+    auto& cap = CtrWaterBottleCap::Create(root, kStandardCapEffect);
     if (auto* capRect = engine::RectTransform::of(cap.object()))
         capRect->set_anchors({0.5f, 0.5f}, {0.5f, 0.5f});
     cap.InitUIByBottleId(BottleShapeMetrics{}.bottleID);
@@ -187,7 +181,7 @@ void CtrWaterBottle::StartGame(WaterGame& game, int bottleIndex, const BottleSha
     index_ = bottleIndex;
     bottleSize = size;
     initAnchorPos = anchorPos;
-    baseLayer = bottleIndex * WaterGamePlay::kLayerBand;
+    baseLayer = SortingIndex(game, bottleIndex) * WaterGamePlay::kLayerBand;
     borderLayer = baseLayer + WaterGamePlay::kLayerBand;
     completeAniRunning_ = 0;
     completionsPlayed_ = 0;
@@ -200,6 +194,7 @@ void CtrWaterBottle::StartGame(WaterGame& game, int bottleIndex, const BottleSha
     packSequence.kill();
     BottleData* d = data();
     EnsureLayerViews(d ? d->max_capacity : 0);
+    SetupCoverMask();
     ApplySkin(sprites);
     SetupClickArea(gap);
     RefreshAdBottleLook();
@@ -243,14 +238,6 @@ bool CtrWaterBottle::IsHiddenInDeliverLevel() const {
     return d && d->isPacked;
 }
 
-// A closed bottle's own ad view takes the presses while it exists.
-void CtrWaterBottle::RefreshClickable() {
-    const BottleData* d = data();
-    if (clickAera)
-        clickAera->set_raycast_target(clickEnabled_ && d && d->uncoverRemainingCount <= 0 &&
-                                      !(isAdState && bottleAD));
-}
-
 void CtrWaterBottle::SetHasADState() {
     if (isAdState && bottleAD)
         bottleAD->SetHasADState();
@@ -288,6 +275,7 @@ void CtrWaterBottle::ReleaseHeld() {
     if (CtrWaterFlow* flow = activeStream_.get())
         ReleaseFlow(*flow);
     activeStream_.reset();
+    ReleasePourSound();
     ReleaseRisingEffect(false);
 }
 
@@ -392,7 +380,28 @@ void CtrWaterBottle::EnsureQusMarks(int count) {
     }
 }
 
+// One cap per cap effect id: a skin with another id gets a cap of its own look.
+void CtrWaterBottle::EnsureCap(int bottleID) {
+    const int effectId = PuzzleModules::Bottle().GetCapEffectId(bottleID);
+    if (bottleCap && bottleCap->EffectId == effectId) {
+        if (bottleCap->skinId != bottleID)
+            bottleCap->InitUIByBottleId(bottleID);
+        return;
+    }
+    if (bottleCap) {
+        // Destroyed at the end of the frame; it must not draw until then.
+        bottleCap->object().set_active(false);
+        bottleCap->DestroySelf();
+    }
+    bottleCap = &CtrWaterBottleCap::Create(rectTrans->object(), effectId);
+    if (auto* capRect = engine::RectTransform::of(bottleCap->object()))
+        capRect->set_anchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    bottleCap->InitUIByBottleId(bottleID);
+    bottleCap->EffectId = effectId;
+}
+
 void CtrWaterBottle::ApplySkin(const BottleSpriteSet& sprites) {
+    EnsureCap(bottleSize.bottleID);
     const float s = bottleSize.SizeScale;
     const engine::Vec2 size = bottleSize.borderSize * s;
     bottle_pivot_right = true;
@@ -433,6 +442,7 @@ void CtrWaterBottle::ApplySkin(const BottleSpriteSet& sprites) {
     rectTrans->set_local_scale({1, 1, 1});
     for (CtrWaterQusMark* mark : qusMarks)
         mark->SetBaseScale(s);
+    ScaleCoverMask();
     rectTrans->set_size_delta(size);
     rotationTrans->set_size_delta(size);
     animLayer->set_size_delta(size);
@@ -610,6 +620,7 @@ void CtrWaterBottle::SetLayers(int base, int border) {
     waterCircle->SetSortingOrders(base, border);
     if (bottleAD)
         bottleAD->SetLayer(border + 1);
+    SortCoverMask(border);
     if (auto* glow = bottleOpenAni->object().find("glow"))
         if (auto* r = glow->get_component<engine::SpriteRenderer>())
             r->set_sorting_order(border + 1);
@@ -666,7 +677,7 @@ void CtrWaterBottle::ApplyLayerColors(int count, bool updateCap) {
         const bool hidden = (d->maskBit >> i) & 1;
         const int colorId = d->colorList[static_cast<std::size_t>(i)];
         if (hidden)
-            layer.SetColors(HiddenWaterColor(), HiddenWaterLightColor());
+            layer.SetColors(colors.GetGrayColor(), colors.GetGrayLightColor());
         else
             layer.SetColors(colors.GetColor(colorId), colors.GetLightColor(colorId));
         if (mark)
@@ -744,6 +755,36 @@ engine::Vec2 CtrWaterBottle::GetRealInitAnchorPos() const {
 
 engine::Vec2 CtrWaterBottle::GetRealAnchorPos_MidAnchorPosOffSet(engine::Vec2 pivot) const {
     return {(pivot.x - 0.5f) * Width_Rect, (pivot.y - 0.5f) * Height_Rect};
+}
+
+engine::Vec2 CtrWaterBottle::GetWorldPos() const {
+    const engine::Vec3 p = rectTrans->position();
+    return {p.x, p.y};
+}
+
+engine::Vec2 CtrWaterBottle::GetInnerBottomWorldPos() const {
+    return rotationTrans->transform_point({0, -Height_Calc});
+}
+
+float CtrWaterBottle::GetStreamLiftOffset() const {
+    return bottleSize.bottleID == kHighMouthKind ? kHighMouthLift : 0;
+}
+
+engine::Sprite CtrWaterBottle::GetSurfaceSprite() const {
+    if (game_)
+        if (BottleSprite sprite = PuzzleModules::Bottle().GetSurfaceSprite(game_->PlayMode, index_);
+            sprite && sprite->valid())
+            return *sprite;
+    return IWaterShapeHost::GetSurfaceSprite();
+}
+
+engine::Sprite CtrWaterBottle::GetReflectionSprite() const {
+    if (game_)
+        if (BottleSprite sprite =
+                PuzzleModules::Bottle().GetReflectionSprite(game_->PlayMode, index_);
+            sprite && sprite->valid())
+            return *sprite;
+    return IWaterShapeHost::GetReflectionSprite();
 }
 
 engine::Vec2 CtrWaterBottle::GetMidWorldPos() const {
@@ -899,6 +940,7 @@ void CtrWaterBottle::PlaySelectMove(bool on) {
     if (on)
         target.y += kLiftUnits * bottleSize.SizeScale;
     AniState = on ? WaterBottleAniState::Select_Up : WaterBottleAniState::Select_Down;
+    PlayTopSurfaceSway();
     engine::tween_anchored_position(*rectTrans, target, kSelectMoveSeconds)
         .set_ease(engine::Ease::OutQuad)
         .on_complete(Guard([this] { OnSelectMoveDone(); }));

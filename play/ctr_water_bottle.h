@@ -1,9 +1,10 @@
 #pragma once
 // The view of one bottle on the play board: frame, water layers, cap and the closed
 // extra-bottle look; turns a press into a selection, a put-down or a pour request, and
-// plays the bottle's animations (lift, pour, receive, completion, undo, add, open).
+// plays the bottle's animations (lift, pour, receive, completion, undo, add, open, cover).
 // The animation families have translation units of their own (ctr_water_bottle_pour.cpp,
-// ..._undo_add.cpp, ..._pack_open.cpp); the tap protocol and the lift stay here.
+// ..._undo_add.cpp, ..._pack_open.cpp, ..._cover.cpp, ..._sway.cpp); the tap protocol and the
+// lift stay here.
 //
 // Owned by the play controller's pool and reused across levels. Everything delayed
 // (timers, tweens) is tied to the view's object, and carries the view's level
@@ -13,11 +14,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/animation.h"
+#include "engine/audio.h"
 #include "engine/canvas.h"
 #include "engine/component.h"
+#include "engine/handle.h"
 #include "engine/image.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
@@ -42,16 +46,7 @@ class CtrWaterBottleAD;
 class CtrWaterCircle;
 class CtrWaterQusMark;
 class CtrWaterShining;
-
-// The cover over a covered bottle, as the bottle sees it. The cover view registers itself
-// on the bottle; without one, the count-down does nothing.
-class ICoverMask {
-public:
-    virtual ~ICoverMask() = default;
-    virtual bool IsActive() const = 0;
-    // Shows one fewer; at zero it opens and runs `onUncovered`.
-    virtual void CountDown(std::function<void()> onUncovered) = 0;
-};
+class CtrCoverMask;
 
 enum class WaterBottleAniState {
     NoMoving = 0,
@@ -94,6 +89,12 @@ public:
     static constexpr double kWinHandOverSeconds = 1.3;
     static constexpr float kLiftUnits = 80;
     static constexpr float kAboveTargetUnits = 90;
+    // Seconds of a surface wobble: standard bottles, special shapes (which use the big set).
+    static constexpr float kSwaySeconds = 0.8f;
+    static constexpr float kSpecialSwaySeconds = 1.0f;
+    // The kind whose stream leaves its mouth higher, and by how much (canvas units).
+    static constexpr int kHighMouthKind = 7;
+    static constexpr float kHighMouthLift = 30;
 
     using MoveAction = std::function<void()>;
 
@@ -107,6 +108,7 @@ public:
     engine::SpriteRenderer* waterBorder_back = nullptr;
     engine::SpriteRenderer* waterBorder_light = nullptr;
     engine::SpriteRenderer* waterBottle_bottom = nullptr;
+    // Remade when the skin's cap effect id changes.
     CtrWaterBottleCap* bottleCap = nullptr;
     WaterBottleClickArea* clickAera = nullptr;
     CtrWaterCircle* waterCircle = nullptr;
@@ -118,7 +120,8 @@ public:
     engine::RectTransform* coverParent = nullptr;
     // Made on first need.
     CtrWaterBottleAD* bottleAD = nullptr;
-    ICoverMask* ctrCoverMask = nullptr;
+    // The cover of a covered bottle of a deliver level (made by SetupCoverMask).
+    engine::Handle<CtrCoverMask> ctrCoverMask;
     std::vector<CtrWaterQusMark*> qusMarks;
 
     // Makes a bottle view object under `parent` (the bottle template, built in code).
@@ -142,6 +145,8 @@ public:
     void Retire();
     void Show(bool on);
     bool IsHiddenInDeliverLevel() const;
+    // The drawing slot of a bottle: in deliver levels the layout's view order.
+    static int SortingIndex(const WaterGame& game, int bottleIndex);
     void RefreshClickable();
     void SetHasADState();
     void SetNoADState();
@@ -166,7 +171,12 @@ public:
     void PlayPackAnim(engine::Vec2 flyWorld, engine::Vec2 sitWorld, float scale,
                       std::function<void()> half, std::function<void()> end);
     void KillRiseAnim();
+    // One count-down step of the cover, when there is an active one.
     void PlayCoverMaskOpen();
+    // The cover is a bag (any colour uncovers it).
+    bool IsFuDaiCover() const;
+    // The count the cover shows; 0 without a cover.
+    int CoverNumberView() const;
     // World point of a logical point (fractions of width and height) of a rectangle.
     static engine::Vec2 GetRectWorldPoint(const engine::RectTransform& rect, engine::Vec2 point);
     // Moves the rectangle so its logical point lands on `world`.
@@ -209,6 +219,18 @@ public:
     const BottleShapeMetrics& GetBottleSize() const { return bottleSize; }
     engine::RectTransform* GetRectTrans() const { return rectTrans; }
     engine::Vec2 GetRealInitAnchorPos() const;
+    // World position of the bottle's rectangle.
+    engine::Vec2 GetWorldPos() const;
+    // The guide hand's offset and scale change over this bottle: none.
+    engine::Vec2 GetHandScaleOffset(float& scale) const {
+        scale = 0;
+        return {};
+    }
+    // The water bottom inside the bottle: Height_Calc below the pouring corner along the
+    // tilted axis, in world units.
+    engine::Vec2 GetInnerBottomWorldPos() const;
+    // Extra lift of the stream's end for this kind's mouth, canvas units.
+    float GetStreamLiftOffset() const;
     engine::Vec2 GetRealAnchorPos_MidAnchorPosOffSet(engine::Vec2 pivot) const;
     int GetBorderLayer() const { return waterBorder ? waterBorder->sorting_order() : borderLayer; }
     // Drawn height of the water top above the water bottom (the rising surface while a pour
@@ -218,6 +240,12 @@ public:
     int ShownLayerCount() const;
     // The surface of layer `slot` wobbles now.
     bool SurfaceWobbling(int slot) const;
+    // The layer view of a slot; null past the slots made.
+    const CtrWaterLayer* Layer(int slot) const {
+        return slot >= 0 && slot < static_cast<int>(waterLayers.size())
+                   ? &waterLayers[static_cast<std::size_t>(slot)]
+                   : nullptr;
+    }
     bool CapShown() const;
     bool BorderLightShown() const;
     // Height of one unit of water.
@@ -231,6 +259,10 @@ public:
     engine::Vec2 WaterTopWorldPos() const;
     // The level this view was last started for (bumped by every StartGame).
     std::uint64_t Generation() const { return generation_; }
+    // The rising effect of the pours running in; null when none runs.
+    CtrWaterRisingEffect* RisingEffect() const { return risingEffect_.get(); }
+    // The sound source lent for the running pour; null when none is held.
+    engine::AudioSource* PourSoundSource() const { return pourSource_.get(); }
     // Completion animations started since the level started.
     int CompletionsPlayed() const { return completionsPlayed_; }
     // Input blocks this view holds now.
@@ -248,6 +280,10 @@ public:
                            std::vector<float>& widths, std::vector<float>& heights) override;
     GamePlayMode GetPlayMode() const override;
     int GetBottleIndex() const override { return index_; }
+    // The shape's own surface and reflection from the bottle module; the standard ones
+    // where the shape has none.
+    engine::Sprite GetSurfaceSprite() const override;
+    engine::Sprite GetReflectionSprite() const override;
 
     // --- IGuideBottle
     bool CheckPourInFrom(const IGuideBottle& other) const override;
@@ -273,6 +309,7 @@ private:
     std::function<void()> Guard(std::function<void()> action);
     void KillOwnTweens();
     void EnsureLayerViews(int count);
+    void EnsureCap(int bottleID);
     void ApplySkin(const BottleSpriteSet& sprites);
     void ApplySizeMetrics();
     void SetPivot(engine::Vec2 pivot);
@@ -285,6 +322,12 @@ private:
     void ResetToIdle(int count, bool hard);
     void PlaySelectMove(bool on);
     void OnSelectMoveDone();
+    // Surface wobbles (ctr_water_bottle_sway.cpp).
+    float SwaySeconds() const;
+    void PlayTopSurfaceSway();
+    void PlayRisingSurfaceSway();
+    // The surface of `toSlot` goes on with a wobble at the state `sway` had got to.
+    void CopyTopSway(const std::tuple<float, float, bool>& sway, int toSlot);
     void SetBorderLight(bool on);
     void SetPourPivot(bool mirror);
     bool BeginPourOut(engine::Vec2 targetPos);
@@ -302,7 +345,9 @@ private:
     void HidePouredLayers(int remaining, int changeCount);
     void ShowCap(bool on);
     BottleSize GeometrySize() const;
+    // Plays the pour's sound on a lent source and keeps the source until the stream is back.
     void PlayPourSound(int maxCapacity, int changeCount);
+    void ReleasePourSound();
     void ReleaseRisingEffect(bool fade);
     void EnsureQusMarks(int count);
     void FadeOutQusMarks();
@@ -321,6 +366,9 @@ private:
     void EndBottleClips();
     void ResetForAddAni();
     void OnUndoCompleteDone();
+    void SetupCoverMask();
+    void ScaleCoverMask();
+    void SortCoverMask(int border);
     void OnUncovered();
     void ReleaseFlow(CtrWaterFlow& flow);
     bool LayerShown(int slot) const;
@@ -355,6 +403,7 @@ private:
     int heldWinCompletes_ = 0;
     engine::Handle<CtrWaterFlow> activeStream_;
     engine::Handle<CtrWaterRisingEffect> risingEffect_;
+    engine::Handle<engine::AudioSource> pourSource_;
     // Pours per size class; each class alternates between its two sounds.
     int pourSoundCounts_[3] = {0, 0, 0};
 };

@@ -9,7 +9,9 @@
 #include "engine/sprite_renderer.h"
 #include "framework/debug_tool.h"
 #include "play/water_sprites.h"
+#include "puzzle/bottle_module.h"
 #include "puzzle/bottle_shape.h"
+#include "puzzle/puzzle_modules.h"
 
 namespace game {
 namespace {
@@ -124,6 +126,12 @@ void CtrWaterBottleCap::InitCapStyle2() {
     capBgRenderer = bg->get_component<engine::SpriteRenderer>();
     if (engine::Object* mask = object().find_child("Mask"))
         capMask = mask->get_component<engine::SpriteMask>();
+    BottleModule& bottles = PuzzleModules::Bottle();
+    if (capBgRenderer && !bottles.KeepsTemplateCapBg(skinId))
+        if (BottleSprite sprite = bottles.GetCapSprite(skinId))
+            capBgRenderer->set_sprite(*sprite);
+    if (auto* bgRect = engine::RectTransform::of(*bg))
+        bgRect->set_anchored_position(bottles.GetCapCenter(skinId));
 }
 
 void CtrWaterBottleCap::ApplyBottleSize(const BottleSize& size) {
@@ -143,6 +151,9 @@ void CtrWaterBottleCap::UpdateScale() {
 void CtrWaterBottleCap::SetSprites(const engine::Sprite& cap, const engine::Sprite& front) {
     if (capRenderer)
         capRenderer->set_sprite(cap);
+    // The background of style 2 shows through the cap's own outline.
+    if (capMask && cap.valid())
+        capMask->set_sprite(cap);
     // A kind without a cap front draws none (an empty sprite would draw a plain quad).
     if (capFrontRenderer) {
         capFrontRenderer->set_sprite(front);

@@ -1,5 +1,4 @@
-// The bottle view's share of the level-open animation, its flight into a delivery bag and
-// the count-down of its cover.
+// The bottle view's share of the level-open animation and its flight into a delivery bag.
 
 #include <algorithm>
 #include <memory>
@@ -79,7 +78,7 @@ void CtrWaterBottle::ScaleWaterHeights(float fraction) {
             fraction, bottleSize.bottom_start * bottleSize.SizeScale);
 }
 
-// --- Pack flight and cover
+// --- Pack flight
 
 engine::Vec2 CtrWaterBottle::GetRectWorldPoint(const engine::RectTransform& rect,
                                                engine::Vec2 point) {
@@ -133,15 +132,6 @@ void CtrWaterBottle::PlayPackAnim(engine::Vec2 flyWorld, engine::Vec2 sitWorld, 
 
 void CtrWaterBottle::KillRiseAnim() {
     packSequence.kill();
-}
-
-void CtrWaterBottle::PlayCoverMaskOpen() {
-    if (ctrCoverMask && ctrCoverMask->IsActive())
-        ctrCoverMask->CountDown(Guard([this] { OnUncovered(); }));
-}
-
-void CtrWaterBottle::OnUncovered() {
-    RefreshClickable();
 }
 
 }  // namespace game

@@ -124,11 +124,13 @@ void CtrWaterBottle::PourOutWaterAni(engine::Vec2 targetPos, CtrWaterBottle& tar
             const engine::Vec2 start = MouthWorldPos();
             engine::Vec2 end = t->WaterTopWorldPos();
             // A surface down at the bottom is met a little above it, where the water shows.
+            const float worldScale = engine::Transform::of(object())
+                                         ? engine::Transform::of(object())->lossy_scale().y
+                                         : 1.0f;
             const float lift =
-                bottleSize.bottom_start * bottleSize.SizeScale *
-                (engine::Transform::of(object()) ? engine::Transform::of(object())->lossy_scale().y
-                                                 : 1.0f);
-            if (end.y < t->animLayer->transform_point({0, 0}).y + lift)
+                (bottleSize.bottom_start * bottleSize.SizeScale + GetStreamLiftOffset()) *
+                worldScale;
+            if (end.y < t->GetInnerBottomWorldPos().y + lift)
                 end.y += lift * 0.5f;
             stream.ShowWaterFlow(
                 start, end,
@@ -158,11 +160,16 @@ void CtrWaterBottle::PourOutWaterAni(engine::Vec2 targetPos, CtrWaterBottle& tar
 
 void CtrWaterBottle::OnTiltEnd(CtrWaterBottle& /*target*/, const PourData& pour,
                                std::function<void(float)> pourEndAction, MoveAction backEndAction) {
+    // The pour's sound source goes back with the stream.
+    engine::Handle<engine::AudioSource> sound = pourSource_;
+    pourSource_.reset();
     if (CtrWaterFlow* stream = activeStream_.get()) {
         activeStream_.reset();
         engine::Handle<CtrWaterFlow> h(*stream);
         WaterEffectPool* pool = effectPool_;
-        stream->Retract(static_cast<float>(kStreamRetractSeconds), [h, pool] {
+        stream->Retract(static_cast<float>(kStreamRetractSeconds), [h, pool, sound] {
+            if (engine::AudioSource* source = sound.get())
+                WaterHooks::Audio().ReleaseAudioSource(*source);
             if (CtrWaterFlow* f = h.get()) {
                 if (pool)
                     pool->ReleaseFlow(*f);
@@ -170,6 +177,8 @@ void CtrWaterBottle::OnTiltEnd(CtrWaterBottle& /*target*/, const PourData& pour,
                     f->Hide();
             }
         });
+    } else if (engine::AudioSource* source = sound.get()) {
+        WaterHooks::Audio().ReleaseAudioSource(*source);
     }
     const int remaining = pour.sourceCountBefore - pour.pourCount;
     HidePouredLayers(remaining, pour.pourCount);
@@ -226,7 +235,21 @@ void CtrWaterBottle::PlayPourSound(int maxCapacity, int changeCount) {
     else
         sizeClass = changeCount < 2 ? 0 : (changeCount == 2 ? 1 : 2);
     const int alternate = pourSoundCounts_[sizeClass]++ % 2;
-    WaterHooks::Audio().PlaySound(GameSounds::PourShort(sizeClass * 2 + alternate));
+    ReleasePourSound();
+    IGameAudio& audio = WaterHooks::Audio();
+    engine::AudioSource* source = audio.GetAudioSource();
+    if (!source)
+        return;
+    pourSource_ = engine::Handle<engine::AudioSource>(*source);
+    audio.PlaySound(GameSounds::PourShort(sizeClass * 2 + alternate), *source);
+}
+
+// A lent source the view still holds goes back (the pour will not end normally).
+void CtrWaterBottle::ReleasePourSound() {
+    engine::AudioSource* source = pourSource_.get();
+    pourSource_.reset();
+    if (source)
+        WaterHooks::Audio().ReleaseAudioSource(*source);
 }
 
 void CtrWaterBottle::EnableClickAfter(double seconds) {
@@ -261,7 +284,9 @@ bool CtrWaterBottle::BeginPourIn(int topIndexBefore, int colour) {
         CtrWaterLayer& rising = waterLayers[static_cast<std::size_t>(risingLayerIndex)];
         rising.SetTopVisible(true);
         if (effectPool_) {
-            CtrWaterRisingEffect& effect = effectPool_->GetSmallRisingEffect();
+            CtrWaterRisingEffect& effect = isSpecialShapeBottle()
+                                               ? effectPool_->GetBigRisingEffect()
+                                               : effectPool_->GetSmallRisingEffect();
             risingEffect_ = engine::Handle<CtrWaterRisingEffect>(effect);
             effect.SetParent(object());
             effect.SetBaseScale(bottleSize.SizeScale);
@@ -269,6 +294,7 @@ bool CtrWaterBottle::BeginPourIn(int topIndexBefore, int colour) {
             effect.SetSortingOrders(GetBorderLayer() - 2, baseLayer + kMaskFront);
             effect.SetWorldPos(rising.GetTopWorldPos());
             effect.SetMaskScale({0, 0, 0});
+            effect.ChangeWaterWaveMaskSprite(GetSurfaceSprite());
         }
     }
     if (CtrWaterLayer* rising = RisingLayer())
@@ -290,10 +316,7 @@ void CtrWaterBottle::PlayRise(bool first, int countAfter, double seconds) {
         effect->PlayAni();
     }
     const float s = static_cast<float>(std::max(seconds, 0.0));
-    After(std::max(seconds - kSwayLeadSeconds, 0.0), [this] {
-        if (CtrWaterLayer* layer = RisingLayer())
-            layer->PlayTopRotateAnim(0, 0.8f, false);
-    });
+    After(std::max(seconds - kSwayLeadSeconds, 0.0), [this] { PlayRisingSurfaceSway(); });
     // A rise already running ends at once (its done runs) and this one takes over from
     // where the surface is.
     rising->TweenRise(effect, aniInitHeight, risingTargetHeight, s,
@@ -320,10 +343,8 @@ void CtrWaterBottle::OnRiseDone(int countAfter) {
     ForceUpdataWaterPos();
     const int topSlot = count - 1;
     // The new top surface takes over the wobble where the risen one has got to.
-    if (topSlot != risen && topSlot >= 0 && topSlot < static_cast<int>(waterLayers.size()) &&
-        swaying)
-        waterLayers[static_cast<std::size_t>(topSlot)].PlayTopRotateAnim(
-            std::get<0>(sway), std::get<1>(sway), std::get<2>(sway));
+    if (topSlot != risen && swaying)
+        CopyTopSway(sway, topSlot);
     UpdateLayerBorders();
 }
 
@@ -390,9 +411,13 @@ void CtrWaterBottle::PlayCompleteAni(std::function<void()> done) {
     if (d && !d->colorList.empty())
         waterShining->SetColor(d->colorList[0]);
     waterShining->Show(true);
-    // The standard kinds have no burst width of their own: the frame's width.
+    // A kind without a measured burst width takes the frame's width.
+    const engine::Vec2 burst{bottleSize.completeEffectWidth != 0
+                                 ? static_cast<float>(bottleSize.completeEffectWidth)
+                                 : bottleSize.borderSize.x,
+                             bottleSize.borderSize.y};
     gamePlay_->PlaySingleCompleteEffect(light, water, bottleSize.SizeScale, d ? d->capacity : 0,
-                                        *rectTrans, capPos, bottleSize.borderSize, std::move(done));
+                                        *rectTrans, capPos, burst, std::move(done));
 }
 
 // "WaterBottleOn" and the skin's effect id; a clip the bottle lacks is loaded once.
@@ -417,8 +442,14 @@ void CtrWaterBottle::CheckUIWin() {
     if (WaterGamePlay::CurMovingCount != 0 || !game_)
         return;
     if (game_->IsWin) {
-        if (winPending_ || game_->IsPlayModeGroupA())
+        if (winPending_)
             return;
+        if (game_->IsPlayModeGroupA()) {
+            // The controller lifts the block when it hands the win over after the bags.
+            winPending_ = true;
+            gamePlay_->BlockForDeliverWin(*this);
+            return;
+        }
         winPending_ = true;
         Block(true);
         After(kWinHandOverSeconds, [this] {

@@ -12,7 +12,7 @@ namespace game {
 
 namespace {
 
-// The ring's size against the frame: as wide as the inside, a flat ellipse.
+// A kind without a measured ring: as wide as the inside, a flat ellipse.
 constexpr float kRingWidthShare = 0.92f;
 constexpr float kRingHeightShare = 0.3f;
 
@@ -70,8 +70,12 @@ void CtrWaterCircle::SetSprite(const BottleShapeMetrics& size, const engine::Spr
 
 void CtrWaterCircle::SetSize(const BottleShapeMetrics& size) {
     borderWidth = std::max(size.borderSize.x, 1.0f);
-    const float w = size.borderSize.x * kRingWidthShare;
-    circleSize = {w, w * kRingHeightShare};
+    if (size.circleSize.x > 0 && size.circleSize.y > 0) {
+        circleSize = size.circleSize;
+    } else {
+        const float w = size.borderSize.x * kRingWidthShare;
+        circleSize = {w, w * kRingHeightShare};
+    }
     if (rect)
         rect->set_size_delta(circleSize);
     for (engine::SpriteRenderer* half : {back, front})

@@ -17,7 +17,9 @@
 #include "framework/time_manager.h"
 #include "play/core_play_services.h"
 #include "play/core_play_tools.h"
+#include "play/ctr_deliver_bag.h"
 #include "play/ctr_water_bottle.h"
+#include "play/deliver_bottle_collect_anim.h"
 #include "play/water_game_play.h"
 #include "play/water_hooks.h"
 #include "puzzle/bottle_module.h"
@@ -181,6 +183,10 @@ void PageCorePlay::InitComponents() {
         if (auto page = self())
             page->RefreshTopUI();
     };
+    hooks.TryOpenAdBag = [self](CtrDeliverBag& bag) {
+        if (auto page = self())
+            page->TryOpenAdBag(bag);
+    };
     content->waterGamePlay->Init(std::move(hooks));
     gamePlay = content->waterGamePlay;
     content->ctrBg->Init();
@@ -277,7 +283,10 @@ void PageCorePlay::OnBackKey() {
 }
 
 bool PageCorePlay::IsBusy() const {
-    return CtrWaterBottle::PlayAddBottleAnimCount > 0 ||
+    const bool collecting = content && content->waterGamePlay &&
+                            content->waterGamePlay->CollectAnim &&
+                            content->waterGamePlay->CollectAnim->runningCount > 0;
+    return CtrWaterBottle::PlayAddBottleAnimCount > 0 || collecting ||
            (gamePlay && (gamePlay->GetCurMovingCount() > 0 || gamePlay->CheckIsPlayOpenAni()));
 }
 
@@ -301,6 +310,10 @@ void PageCorePlay::StartGame(WaterGame& g, bool playOpenAni) {
     content->ctrUndoBtn->StartGame(g);
     content->ctrAddBtn->SetGame(g);
     gamePlay->StartGame(g);
+    // The guide is decided for every level started here, or the previous level's guide
+    // would go on following taps on this one until its opening is played.
+    bool needHandGuide = false, unused = false;
+    gamePlay->CheckGuideLogic(g, needHandGuide, unused);
     RefreshDeadState();
     if (playOpenAni)
         gamePlay->PrepareForOpenAni();
@@ -573,6 +586,14 @@ void PageCorePlay::TryOpenAdBag(std::function<void()> unlockAdBag) {
         WaterHooks::Audio().PlaySound(GameSounds::TubeComplete());
         if (unlockAdBag)
             unlockAdBag();
+    });
+}
+
+void PageCorePlay::TryOpenAdBag(CtrDeliverBag& bag) {
+    engine::Handle<CtrDeliverBag> held(bag);
+    TryOpenAdBag([held] {
+        if (CtrDeliverBag* b = held.get())
+            b->UnlockAdBag();
     });
 }
 

@@ -24,6 +24,7 @@ namespace game {
 
 class CtrAddBottleBtn;
 class CtrBg;
+class CtrDeliverBag;
 class CtrLevelTxt;
 class CtrToolsGroup;
 class CtrUndoBtn;
@@ -107,6 +108,7 @@ public:
     void TryAddBottle(CtrWaterBottle* bottle, bool fromButton);
     // A closed deliver bag asks to be opened for a video; `unlockAdBag` opens it.
     void TryOpenAdBag(std::function<void()> unlockAdBag);
+    void TryOpenAdBag(CtrDeliverBag& bag);
     void OnGameWinAfterAni();
     void TryEnterHomeQueue();
     void ShowDeadState();

@@ -23,6 +23,11 @@ engine::AssetHandle Load(const std::string& bundleId, const std::string& assetNa
     return ResManager::LoadAssetByName(bundleId, assetName, type);
 }
 
+// Clips and rigs name their sprites as templates do.
+std::optional<engine::Sprite> TemplateSprite(std::string_view name) {
+    return engine::component_registry().find_sprite(name);
+}
+
 }  // namespace
 
 engine::Object* PlayAssets::MakeTemplate(const AssetAddress& address, engine::Object& parent) {
@@ -44,9 +49,17 @@ std::shared_ptr<const engine::AnimationClip> PlayAssets::LoadClip(const std::str
     engine::AssetHandle asset = Load(bundleId, assetName, engine::AssetType::AnimationClip);
     if (!asset)
         return nullptr;
-    return engine::load_animation_clip(asset, [](std::string_view name) {
-        return engine::component_registry().find_sprite(name);
-    });
+    return engine::load_animation_clip(asset, TemplateSprite);
+}
+
+std::shared_ptr<const engine::RigData> PlayAssets::LoadRig(const std::string& bundleId,
+                                                           const std::string& assetName) {
+    engine::AssetHandle asset = Load(bundleId, assetName, engine::AssetType::SkeletalRig);
+    std::shared_ptr<const engine::RigData> rig =
+        asset ? engine::load_rig(asset, TemplateSprite) : nullptr;
+    if (!rig)
+        DebugTool::LogError(DebugTag::GamePlay, "rig missing: " + assetName);
+    return rig;
 }
 
 void PlayAssets::SetSource(Source source) {

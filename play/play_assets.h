@@ -1,6 +1,6 @@
 #pragma once
-// Templates and clips of the play views, by bundle and asset name. The asset bundles are
-// the source; tests may read them another way. A template or clip that cannot be had is
+// Templates, clips and rigs of the play views, by bundle and asset name. The asset bundles are
+// the source; tests may read them another way. A template, clip or rig that cannot be had is
 // logged under GamePlay and gives null, so callers go on without it.
 
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "bundles/asset_address.h"
 #include "engine/animation_clip.h"
+#include "engine/rig.h"
 
 namespace engine {
 class Object;
@@ -27,6 +28,8 @@ public:
                                         engine::Object& parent);
     static std::shared_ptr<const engine::AnimationClip> LoadClip(const std::string& bundleId,
                                                                  const std::string& assetName);
+    static std::shared_ptr<const engine::RigData> LoadRig(const std::string& bundleId,
+                                                          const std::string& assetName);
     // Null brings the asset bundles back.
     static void SetSource(Source source);
 };

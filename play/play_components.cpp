@@ -1,10 +1,18 @@
 #include "play/play_components.h"
 
 #include "engine/component_registry.h"
+#include "play/ctr_deliver_bag.h"
+#include "play/ctr_cover_mask.h"
+#include "play/ctr_arrow_guide.h"
+#include "play/ctr_gou_cha.h"
+#include "play/ctr_guide_panel.h"
+#include "play/ctr_hand.h"
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_bottle_ad.h"
 #include "play/ctr_water_qus_mark.h"
 #include "play/ctr_water_single_complete_effect.h"
+#include "play/deliver_bottle_collect_anim.h"
+#include "play/sprite_list_field.h"
 
 namespace game {
 
@@ -19,7 +27,25 @@ void RegisterPlayComponents() {
     registry.add<CtrGravityModify>("CtrGravityModify");
     registry.add<ParticleSystemColorHelper>("ParticleSystemColorHelper")
         .field("color", &ParticleSystemColorHelper::color);
+    registry.add<CtrDeliverBag>("CtrDeliverBag")
+        .field("frontRig", &CtrDeliverBag::frontRig)
+        .field("backRig", &CtrDeliverBag::backRig);
+    registry.add<DeliverBottleCollectAnim>("DeliverBottleCollectAnim");
     registry.add<ParticlePreset>("ParticlePreset").field("settings", &ParticlePreset::settings);
+    registry.add<SkeletonRig>("SkeletonRig").field("rig", &SkeletonRig::rig);
+    registry.add<CtrCoverMask>("CtrCoverMask")
+        .field("bagCover", &CtrCoverMask::bagCover)
+        .field("clothCover", &CtrCoverMask::clothCover)
+        .field("bagLogo", &CtrCoverMask::bagLogo)
+        .field("clothLogo", &CtrCoverMask::clothLogo)
+        .field("fudaiNumberSprites", &CtrCoverMask::fudaiNumberSprites)
+        .field("mabuNumberSprites", &CtrCoverMask::mabuNumberSprites);
+    registry.add<ParticleSystemAlphaHelper>("ParticleSystemAlphaHelper")
+        .field("alpha", &ParticleSystemAlphaHelper::alpha);
+    registry.add<CtrGuidePanel>("CtrGuidePanel");
+    registry.add<CtrHand>("CtrHand");
+    registry.add<CtrArrowGuide>("CtrArrowGuide");
+    registry.add<CtrGouCha>("CtrGouCha");
 }
 
 }  // namespace game

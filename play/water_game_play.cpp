@@ -9,6 +9,9 @@
 #include "engine/engine.h"
 #include "engine/screen.h"
 #include "framework/debug_tool.h"
+#include "play/ctr_deliver_bag.h"
+#include "play/ctr_gou_cha.h"
+#include "play/ctr_guide_panel.h"
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_single_complete_effect.h"
 #include "play/play_assets.h"
@@ -64,6 +67,10 @@ void WaterGamePlay::ResetStatics() {
     CurMaxLayerEffect = kBaseMaxLayerEffect;
 }
 
+WaterGamePlay::WaterGamePlay() : gouChaHelps_(std::make_unique<CtrGouChaHelps<CtrWaterBottle>>()) {}
+
+WaterGamePlay::~WaterGamePlay() = default;
+
 void WaterGamePlay::Init(GamePlayPage page) {
     page_ = std::move(page);
     CurMaxLayer = kBaseMaxLayer;
@@ -79,6 +86,15 @@ void WaterGamePlay::Init(GamePlayPage page) {
     effectPool_ = std::make_unique<WaterEffectPool>();
     effectPool_->Init(waterFlowParent->object(), waterMoveParent->object());
     bottleList.reserve(kBottlePoolSize);
+    InitDeliver();
+    gouChaHelps_->Init(*BottlesParent, bottleList);
+    if (engine::Object* panel = object().find_child("GuidePanel"))
+        ctrGuidePanel = panel->get_component<CtrGuidePanel>();
+    if (ctrGuidePanel)
+        ctrGuidePanel->Init();
+    else
+        DebugTool::LogError(DebugTag::GamePlay, "no guide panel under the play controller");
+    ApplyGuideLayer();
 }
 
 CtrWaterBottle& WaterGamePlay::TakeView(int index) {
@@ -104,6 +120,7 @@ void WaterGamePlay::StartGame(WaterGame& game) {
     game_ = &game;
     game.ApplyCanCompleteRule();
     CurCtrWaterTuber = nullptr;
+    gouChaHelps_->ClearPoints();
     winHandOvers_ = 0;
     // Every view is restarted below, so no earlier pour will report its end any more.
     SetCurMovingCount(0);
@@ -132,10 +149,12 @@ void WaterGamePlay::StartGame(WaterGame& game) {
         }
         view.Show(!view.IsHiddenInDeliverLevel());
         view.RefreshClickable();
+        gouChaHelps_->AddPoint(pos.x, pos.y + standard.borderSize.y * standard.SizeScale / 2 + 60);
     }
     for (std::size_t i = static_cast<std::size_t>(count); i < bottleList.size(); ++i)
         bottleList[i]->Retire();
     activeCount_ = count;
+    StartDeliver(game);
 }
 
 WaterGamePlay::BottleChoice WaterGamePlay::ChooseKind(const WaterGame& game, const BottleData& data,
@@ -186,6 +205,7 @@ void WaterGamePlay::ChangeLayer(int order) {
     sortingOrder_ = order + 5;
     if (auto* group = boardRoot_->object().get_component<engine::SortingGroup>())
         group->set_sorting_order(sortingOrder_);
+    ApplyGuideLayer();
 }
 
 void WaterGamePlay::PlayAddBottleAni(int index) {
@@ -223,6 +243,7 @@ bool WaterGamePlay::TryUndo() {
 }
 
 void WaterGamePlay::PrepareForOpenAni() {
+    BagsParent->set_local_scale({0, 0, 0});
     for (int i = 0; i < activeCount_; ++i)
         bottleList[static_cast<std::size_t>(i)]->PrepareForOpenAni();
 }
@@ -231,13 +252,47 @@ bool WaterGamePlay::CheckGuideLogic(const WaterGame& game, bool& showGuide, bool
     const bool first = game.IsFirstMainLevel();
     showGuide = first && game.ExtraInfo.main_level == 1 && game.Stats.moveWaterStep == 0;
     flag = false;
+    gouChaHelps_->Refresh();
+    if (ctrGuidePanel) {
+        if (showGuide) {
+            std::vector<IGuideBottle*> views;
+            for (int i = 0; i < activeCount_; ++i)
+                views.push_back(bottleList[static_cast<std::size_t>(i)]);
+            ctrGuidePanel->BindGuideBottles(views);
+        } else {
+            ctrGuidePanel->UnbindGuideBottles();
+        }
+        ctrGuidePanel->SetGuideTextShown(first);
+        ctrGuidePanel->ShowGuidePanel(false);
+    }
     return first;
+}
+
+void WaterGamePlay::ShowGuidePanel(bool show) {
+    if (ctrGuidePanel)
+        ctrGuidePanel->ShowGuidePanel(show);
+}
+
+void WaterGamePlay::GuideHand() {
+    if (ctrGuidePanel)
+        ctrGuidePanel->MoveHandToCurrent();
+}
+
+void WaterGamePlay::ApplyGuideLayer() {
+    // Just above the board, so the hand and the line draw over the bottles.
+    if (ctrGuidePanel)
+        if (auto* canvas = ctrGuidePanel->object().get_component<engine::Canvas>())
+            canvas->set_sorting_order(sortingOrder_ + 1);
 }
 
 void WaterGamePlay::StartOpenAni(std::function<void()> onEnd) {
     openTimer_.cancel();
     openTween_.kill();
     isPlayingOpenAni = true;
+    // A pose set in this frame is drawn in it: the bags come in with the board.
+    for (CtrDeliverBag* bag : bagList)
+        bag->PlayGameIn();
+    BagsParent->set_local_scale({1, 1, 1});
     BottlesParent->set_anchored_position({kOpenSlideFrom, 0});
     openTween_ = engine::tween_anchored_position(*BottlesParent, {0, 0}, kOpenSlideSeconds)
                      .set_ease(engine::Ease::OutCubic);
@@ -263,18 +318,9 @@ void WaterGamePlay::SetNoADState() {
         view->SetNoADState();
 }
 
-// The bag collection of deliver levels is not on this board yet: packs have nowhere to go.
-void WaterGamePlay::AddToCollectData(const std::vector<PackData>& packs) {
-    if (packs.empty())
-        return;
-    DebugTool::LogWarning(DebugTag::GamePlay,
-                          "Packs without a collect animation: " + std::to_string(packs.size()));
-}
-
-void WaterGamePlay::TryCollect(int, int) {}
-
 void WaterGamePlay::OnGameWinUI() {
     ++winHandOvers_;
+    ShowGuidePanel(false);
     if (page_.OnGameWinAfterAni)
         page_.OnGameWinAfterAni();
 }

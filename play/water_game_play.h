@@ -26,8 +26,14 @@
 
 namespace game {
 
+class CtrDeliverBag;
 class CtrWaterBottle;
 class CtrWaterSingleCompleteEffect;
+class DeliverBottleCollectAnim;
+class CtrUncoverEffect;
+class CtrGuidePanel;
+template <typename Bottle>
+class CtrGouChaHelps;
 
 class IGamePlay {
 public:
@@ -59,6 +65,8 @@ struct GamePlayPage {
     // A pour left no useful move: the tool buttons play their dead-state animation.
     std::function<void()> ShowDeadState;
     std::function<void()> RefreshTopUI;
+    // A locked deliver bag was pressed: the page offers a video that unlocks it.
+    std::function<void(CtrDeliverBag& bag)> TryOpenAdBag;
 };
 
 class WaterGamePlay : public engine::Component, public IGamePlay {
@@ -69,6 +77,7 @@ public:
     static constexpr int kBaseMaxLayerEffect = 26;
     static constexpr float kOpenSlideFrom = 1500;
     static constexpr double kOpenSlideSeconds = 0.45;
+    static constexpr int kBagPoolSize = 4;
 
     // --- Class-wide counters shared by all bottle views
     static int CurMovingCount;
@@ -80,11 +89,14 @@ public:
     static void SetCurMovingCountEffect(int count);
     static void ResetStatics();
 
+    WaterGamePlay();
+    ~WaterGamePlay() override;
+
     // Builds the board's parents under this object and remembers the page.
     void Init(GamePlayPage page);
 
     // --- IGamePlay
-    void ShowGuidePanel(bool) override {}
+    void ShowGuidePanel(bool show) override;
     void RefreshBottleState() override;
     void ChangeLayer(int order) override;
     void OnPageCovered() override {}
@@ -95,11 +107,11 @@ public:
     void PrepareForOpenAni() override;
     bool CheckGuideLogic(const WaterGame& game, bool& showGuide, bool& flag) override;
     void StartOpenAni(std::function<void()> onEnd) override;
-    void GuideHand() override {}
+    void GuideHand() override;
     void SetHasADState() override;
     void SetNoADState() override;
     int GetCurMovingCount() const override { return CurMovingCount; }
-    void DoUpdate() override {}
+    void DoUpdate() override;
 
     // --- Used by the bottle views
     CtrWaterBottle* CurCtrWaterTuber = nullptr;
@@ -111,9 +123,22 @@ public:
     // A bag left with a bottle of `colour`: every cover still counting for that colour (or
     // for any colour) steps down once.
     void UncoverForColor(int colour);
+    // One cover step for each listed bottle, in order; a bad index is logged and ends the
+    // list there.
+    void PlayCoverMaskOpen(const std::vector<int>& bottleIndices);
+    // A cover has opened: a bag's bottle is clickable at once, a cloth's after the 1.5 s
+    // uncover effect.
+    void PlayUncover(CtrWaterBottle& view);
+    // Uncover effects made so far.
+    int UncoverEffectsMade() const { return uncoverEffects_.made; }
     void OnGameWinUI();
     void ShowDeadState();
     void RequestAdBottle(CtrWaterBottle& view);
+    void TryOpenAdBag(CtrDeliverBag& bag);
+    // The winning pour of a deliver level blocks input; the controller lifts it when it
+    // hands the win over.
+    void BlockForDeliverWin(const CtrWaterBottle& view);
+    bool HoldsDeliverWinBlock() const { return deliverWinBlocked_; }
     // Plays a completion burst from the pool for the bottle's kind on `parent`; `done` after
     // 1.4 s, the burst goes back after 2.1 s. `secondColor` and `capPos` are passed on.
     void PlaySingleCompleteEffect(engine::Color color, engine::Color secondColor, float scale,
@@ -129,20 +154,45 @@ public:
     CtrWaterBottle* Bottle(int index) const;
     WaterEffectPool& EffectPool() { return *effectPool_; }
     engine::RectTransform* BottlesParent = nullptr;
+    // --- Deliver levels
+    engine::RectTransform* BagsParent = nullptr;
+    std::vector<CtrDeliverBag*> bagList;
+    DeliverBottleCollectAnim* CollectAnim = nullptr;
+    // The first level's guide (the child "GuidePanel"; null when the page has none) and the
+    // tick marks over the bottles.
+    CtrGuidePanel* ctrGuidePanel = nullptr;
+    CtrGouChaHelps<CtrWaterBottle>& GouChaHelps() { return *gouChaHelps_; }
     // Times the win sequence was handed to the page in this level.
     int WinHandOvers() const { return winHandOvers_; }
 
     std::unique_ptr<engine::Component> clone() const override { return nullptr; }
 
+protected:
+    void on_destroy() override;
+
 private:
     CtrWaterBottle& TakeView(int index);
+    // Bag views of a deliver level (others hide them), and the collect animator's reset.
+    void InitDeliver();
+    void StartDeliver(WaterGame& game);
+    CtrDeliverBag* TakeBag(int slot);
+    // Hands the deliver win to the page when it is won and nothing moves any more.
+    void CheckDeliverWin();
+    void ReleaseDeliverWinBlock();
     CtrWaterSingleCompleteEffect* TakeCompleteEffect(int pool);
+    CtrUncoverEffect* TakeUncoverEffect();
 
     struct BurstPool {
         std::vector<CtrWaterSingleCompleteEffect*> idle;
         int made = 0;
     };
     BurstPool completeEffects_[3];
+    struct UncoverPool {
+        static constexpr int kCapacity = 4;
+        std::vector<CtrUncoverEffect*> idle;
+        int made = 0;
+    };
+    UncoverPool uncoverEffects_;
 
     // The kind a bottle of the level is drawn as, and its scale.
     struct BottleChoice {
@@ -151,6 +201,7 @@ private:
     };
     BottleChoice ChooseKind(const WaterGame& game, const BottleData& data, int index,
                             const BottleSize& standard);
+    void ApplyGuideLayer();
     // Registers the special layout's own bottle colour, if it has one.
     void ApplySpecialColors(const WaterGame& game);
 
@@ -161,12 +212,15 @@ private:
     engine::RectTransform* waterMoveParent = nullptr;
     engine::RectTransform* waterFlowParent = nullptr;
     std::unique_ptr<WaterEffectPool> effectPool_;
+    std::unique_ptr<CtrGouChaHelps<CtrWaterBottle>> gouChaHelps_;
     int activeCount_ = 0;
     bool isPlayingOpenAni = false;
     engine::TimerHandle openTimer_;
     engine::Tween openTween_;
     int winHandOvers_ = 0;
     int sortingOrder_ = 5;
+    bool deliverWinBlocked_ = false;
+    bool deliverWinHanded_ = false;
 };
 
 }  // namespace game

@@ -28,6 +28,19 @@ private:
     }
 };
 
+}  // namespace
+
+// The grey of hidden units before a palette is registered; its surface lifted towards white.
+engine::Color IWaterColors::GetGrayColor() {
+    return {0.42f, 0.44f, 0.48f, 1};
+}
+
+engine::Color IWaterColors::GetGrayLightColor() {
+    return {0.623f, 0.636f, 0.662f, 1};
+}
+
+namespace {
+
 class SilentAudio : public IGameAudio {
 public:
     void PlaySound(const AudioAddress&) override {}
@@ -134,6 +147,19 @@ const AudioAddress& GameSounds::Win() {
 const AudioAddress& GameSounds::BGM() {
     static const AudioAddress kAddress{"local/sound_ui",
                                        "Assets/AssetBundles/Local/sound/UI/BGM.ogg"};
+    return kAddress;
+}
+
+const AudioAddress& GameSounds::UncoverChecked() {
+    static const AudioAddress kAddress{
+        "local/sound_deliver_uncover_checked_ogg",
+        "Assets/AssetBundles/Local/sound/deliver/uncover_checked.ogg"};
+    return kAddress;
+}
+
+const AudioAddress& GameSounds::UncoverSound() {
+    static const AudioAddress kAddress{"local/sound_deliver_uncover_sound_ogg",
+                                       "Assets/AssetBundles/Local/sound/deliver/uncover_sound.ogg"};
     return kAddress;
 }
 

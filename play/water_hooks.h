@@ -9,6 +9,10 @@
 #include "engine/math2d.h"
 #include "framework/audio_assets.h"
 
+namespace engine {
+class AudioSource;
+}
+
 namespace game {
 
 class IWaterColors {
@@ -16,6 +20,9 @@ public:
     virtual ~IWaterColors() = default;
     virtual engine::Color GetColor(int colorId) = 0;
     virtual engine::Color GetLightColor(int colorId) = 0;
+    // The palette's grey tones of hidden water (body and surface).
+    virtual engine::Color GetGrayColor();
+    virtual engine::Color GetGrayLightColor();
     // A special layout may bring its own bottle colour for one colour id, for its level.
     virtual void ResetSpecialColors() {}
     virtual void SetSpecialColor(int /*colorId*/, engine::Color /*color*/,
@@ -32,6 +39,15 @@ public:
     virtual ~IGameAudio() = default;
     // Plays only while sounds are on.
     virtual void PlaySound(const AudioAddress& address) = 0;
+    // Plays on a source lent by the audio manager, only while sounds are on.
+    virtual void PlaySound(const AudioAddress& address, engine::AudioSource& source) {
+        (void)address;
+        (void)source;
+    }
+    // A source to play one sound on; null when the game lends none. Each lent source is
+    // given back once through ReleaseAudioSource.
+    virtual engine::AudioSource* GetAudioSource() { return nullptr; }
+    virtual void ReleaseAudioSource(engine::AudioSource& source) { (void)source; }
     // Vibrates only while vibration is on.
     virtual void Vibrate(VibrateStrength strength) = 0;
     // Starts the background music, only while music is on.
@@ -58,6 +74,9 @@ struct GameSounds {
     static const AudioAddress& UIClick();
     static const AudioAddress& Win();
     static const AudioAddress& BGM();
+    // A cover counted down to zero; a cover opening.
+    static const AudioAddress& UncoverChecked();
+    static const AudioAddress& UncoverSound();
 };
 
 }  // namespace game

@@ -136,6 +136,8 @@ public:
     float GetPixelAccOut(int kind) const;
     static bool IsSpecialPuzzle(int kind);
     bool IsListedKind(int kind) const { return listedKinds.contains(kind); }
+    // A style-2 cap of these skins keeps its template's background sprite.
+    bool KeepsTemplateCapBg(int skin) const { return IsListedKind(skin); }
 
     BundleAsset GetCapEffectTemplate(int n) const;
     BundleAsset GetAnimationClip(const std::string& name) const;

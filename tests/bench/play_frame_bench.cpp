@@ -2,7 +2,8 @@
 // bottle) shown by the play controller and its bottle views, with two pours in flight and their
 // effects (streams, rising effects, wobbling surfaces). Only frames in which both streams run are
 // timed; between the pours the level restarts untimed. Per frame: draw calls, CPU time of update
-// plus render submission, and the process's resident memory.
+// plus render submission, and the process's resident memory. The deliver benchmarks time a
+// deliver board with four bags while its collect animation runs.
 //   null:  the null device, so the time is the game's and the engine's own work.
 //   gles3: the offscreen OpenGL ES device. The iteration time is the whole frame handed to
 //          the driver; in_driver_us is the part spent inside the device's submission (the
@@ -28,6 +29,7 @@
 #include "engine/null_device.h"
 #include "engine/screen.h"
 #include "engine/window.h"
+#include "support/deliver_collect.h"
 #include "support/pouring_board.h"
 #include "support/resident_memory.h"
 #include "support/timed_device.h"
@@ -77,20 +79,20 @@ struct FrameFigures {
     }
 };
 
-// One timed frame per iteration, always with both streams running.
-void RunPouringFrames(benchmark::State& state, PlayBoard& board, TimedDevice* timer,
-                      const std::function<void()>& afterFrame) {
-    if (!board.ready()) {
-        state.SkipWithError("no 14-bottle level with two pours");
-        return;
-    }
+// What a benchmark times on a board: `afterFrame` runs after each timed frame, untimed.
+using FrameRun = void (*)(benchmark::State& state, PlayBoard& board, TimedDevice* timer,
+                          const std::function<void()>& afterFrame);
+
+// One timed frame per iteration; `setUp` (untimed) makes the board ready for the next one,
+// or says why it cannot.
+void TimeFrames(benchmark::State& state, PlayBoard& board, TimedDevice* timer,
+                const std::function<void()>& afterFrame,
+                const std::function<const char*()>& setUp) {
     FrameFigures figures;
     for (auto _ : state) {
-        while (board.ActiveStreams() < 2) {
-            if (!board.StartPours()) {
-                state.SkipWithError("the pours did not start");
-                return;
-            }
+        if (const char* error = setUp()) {
+            state.SkipWithError(error);
+            return;
         }
         const double driverBefore = timer ? timer->seconds : 0;
         const auto start = Clock::now();
@@ -104,7 +106,35 @@ void RunPouringFrames(benchmark::State& state, PlayBoard& board, TimedDevice* ti
     figures.report(state, board);
 }
 
-void BM_PlayFrame_NullDevice(benchmark::State& state) {
+// Always with both streams running.
+void RunPouringFrames(benchmark::State& state, PlayBoard& board, TimedDevice* timer,
+                      const std::function<void()>& afterFrame) {
+    if (!board.ready()) {
+        state.SkipWithError("no 14-bottle level with two pours");
+        return;
+    }
+    TimeFrames(state, board, timer, afterFrame, [&]() -> const char* {
+        while (board.ActiveStreams() < 2) {
+            if (!board.StartPours())
+                return "the pours did not start";
+        }
+        return nullptr;
+    });
+}
+
+// A deliver board with four bags while the collect animation flies bottles into them; the
+// level is set up again, untimed, whenever it settles.
+void RunCollectFrames(benchmark::State& state, PlayBoard& board, TimedDevice* timer,
+                      const std::function<void()>& afterFrame) {
+    TimeFrames(state, board, timer, afterFrame, [&]() -> const char* {
+        if (!testing_support::Collecting(board) && !testing_support::StartDeliverCollect(board))
+            return "the collect animation did not start";
+        return nullptr;
+    });
+    state.counters["bags"] = static_cast<double>(board.play().bagList.size());
+}
+
+void OnNullDevice(benchmark::State& state, FrameRun run) {
     if (engine::Engine::has_current()) {
         state.SkipWithError("another benchmark keeps an engine alive");
         return;
@@ -114,13 +144,12 @@ void BM_PlayFrame_NullDevice(benchmark::State& state) {
     engine::screen().set_size(1080, 1920);
     {
         PlayBoard board(std::make_unique<engine::NullDevice>(), {});
-        RunPouringFrames(state, board, nullptr, {});
+        run(state, board, nullptr, {});
     }
     engine::reset_screen();
 }
-BENCHMARK(BM_PlayFrame_NullDevice)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_PlayFrame_OffscreenGles(benchmark::State& state) {
+void OnOffscreenGles(benchmark::State& state, FrameRun run) {
     if (engine::Engine::has_current()) {
         state.SkipWithError("another benchmark keeps an engine alive");
         return;
@@ -153,13 +182,30 @@ void BM_PlayFrame_OffscreenGles(benchmark::State& state) {
         auto timed = std::make_unique<TimedDevice>(std::move(device));
         TimedDevice* timer = timed.get();
         PlayBoard board(std::move(timed), [&] { window->refresh_screen(); });
-        RunPouringFrames(state, board, timer, [&] {
-            // Shown outside the measured time.
-            window->present();
-        });
+        // Shown outside the measured time.
+        run(state, board, timer, [&] { window->present(); });
     }
     engine::reset_screen();
 }
+
+void BM_PlayFrame_NullDevice(benchmark::State& state) {
+    OnNullDevice(state, RunPouringFrames);
+}
+BENCHMARK(BM_PlayFrame_NullDevice)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_PlayFrame_OffscreenGles(benchmark::State& state) {
+    OnOffscreenGles(state, RunPouringFrames);
+}
 BENCHMARK(BM_PlayFrame_OffscreenGles)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_DeliverCollectFrame_NullDevice(benchmark::State& state) {
+    OnNullDevice(state, RunCollectFrames);
+}
+BENCHMARK(BM_DeliverCollectFrame_NullDevice)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_DeliverCollectFrame_OffscreenGles(benchmark::State& state) {
+    OnOffscreenGles(state, RunCollectFrames);
+}
+BENCHMARK(BM_DeliverCollectFrame_OffscreenGles)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

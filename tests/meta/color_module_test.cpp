@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/base_module.h"
 #include "framework/event_bus.h"
@@ -147,6 +148,54 @@ TEST_F(ColorModuleTest, WaterViewsAskTheModuleWhileItLives) {
     }
     // Gone: the views fall back to their own palette instead of a dangling module.
     EXPECT_NE(game::WaterHooks::Colors().GetColor(0), Rgb(9, 9, 9));
+}
+
+// Only a palette new to the player is reported, with its type and id in that order.
+TEST_F(ColorModuleTest, UnlockLogsTheThemeEventOnceForANewPaletteOnly) {
+    std::vector<ColorModule::AnalyticsEvent> events;
+    ColorModule::SetAnalyticsSink(
+        [&](const ColorModule::AnalyticsEvent& e) { events.push_back(e); });
+    ColorModule module;
+    module.Setup();
+    module.Unlock(1);  // owned from the start
+    module.Unlock(5);
+    module.Unlock(5);
+    module.UnlockAll();
+    ColorModule::SetAnalyticsSink(nullptr);
+    const std::vector<ColorModule::AnalyticsEvent> want = {{"T_U", {{"Type", 2}, {"Id", 5}}}};
+    EXPECT_EQ(events, want);
+}
+
+TEST_F(ColorModuleTest, ARemovedListenerNoLongerHears) {
+    ColorModule module;
+    module.Setup();
+    std::vector<std::string> heard;
+    const ColorModule::Listener first = [&](int id) { heard.push_back("a" + std::to_string(id)); };
+    const ColorModule::Listener second = [&](int id) { heard.push_back("b" + std::to_string(id)); };
+    const ColorModule::Listener unlocked = [&](int id) {
+        heard.push_back("u" + std::to_string(id));
+    };
+    module.AddColorChangedListener(first);
+    module.AddColorChangedListener(second);
+    module.AddColorUnlockedListener(unlocked);
+    module.RemoveColorChangedListener(first);
+    module.Select(5);
+    module.RemoveColorChangedListener(second);
+    module.RemoveColorUnlockedListener(unlocked);
+    module.Select(1);
+    module.Unlock(5);
+    EXPECT_EQ(heard, std::vector<std::string>{"b5"});
+}
+
+TEST_F(ColorModuleTest, HiddenWaterGreysComeFromThePaletteInUse) {
+    ColorModule module;
+    module.Setup();
+    game::IWaterColors& colors = game::WaterHooks::Colors();
+    EXPECT_EQ(colors.GetGrayColor(), Rgb(128, 128, 128));
+    EXPECT_EQ(colors.GetGrayLightColor(), Rgb(192, 192, 192));
+    module.Select(5);
+    EXPECT_EQ(colors.GetGrayColor(), Rgb(16, 16, 16));
+    EXPECT_EQ(colors.GetGrayLightColor(), Rgb(32, 32, 32));
 }
 
 TEST_F(ColorModuleTest, BadConfigurationKeepsAUsablePalette) {

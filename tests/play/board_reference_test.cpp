@@ -297,6 +297,31 @@ TEST_F(BoardReferenceTest, ShapedBoardAtRestLooksAsReviewed) {
                                                    Allowance(shot)));
 }
 
+// The level's special-shape bottle mid-pour: its layer rises under the stream with the big
+// splash, its surfaces are the shape's own.
+TEST_F(BoardReferenceTest, SpecialShapeMidPourLooksAsReviewed) {
+    std::vector<std::vector<int>> board(page_->Game()->Bottles.size());
+    ASSERT_GE(board.size(), 3u);
+    SetBoard(board);
+    const int shaped = testing_support::MakeShapedBottle(*page_);
+    ASSERT_GE(shaped, 0) << "the level's mode has no shaped bottle";
+    const int source = shaped == 0 ? 1 : 0;
+    const int other = shaped == 2 ? 1 : 2;
+    board[static_cast<std::size_t>(shaped)] = {1, 0};
+    board[static_cast<std::size_t>(source)] = {2, 0, 0};
+    board[static_cast<std::size_t>(other)] = {1, 2, 2};
+    SetBoard(board);
+    ASSERT_EQ(testing_support::MakeShapedBottle(*page_), shaped);
+    Wait(0.5);
+    Pour(source, shaped);
+    Wait(0.22 + 0.3);
+    ASSERT_TRUE(StreamShown());
+    ASSERT_GT(View(shaped).PouringInCount, 0);
+    const engine::Bitmap shot = Shot();
+    EXPECT_TRUE(testing_support::matches_reference(shot, Reference("board_special_pouring.png"), 8,
+                                                   Allowance(shot)));
+}
+
 }  // namespace
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "bundles/address_local.h"
 #include "bundles/bundle_system.h"
+#include "engine/audio.h"
 #include "engine/bundle_file.h"
 #include "engine/engine.h"
 #include "engine/particles.h"
@@ -23,14 +25,19 @@
 #include "play/core_play_services.h"
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_bottle_ad.h"
+#include "play/ctr_water_bottle_cap.h"
 #include "play/ctr_water_circle.h"
+#include "play/ctr_water_flow.h"
 #include "play/ctr_water_qus_mark.h"
 #include "play/ctr_water_shining.h"
 #include "play/ctr_water_single_complete_effect.h"
 #include "play/play_assets.h"
 #include "play/play_components.h"
 #include "play/water_game_play.h"
+#include "play/water_hooks.h"
+#include "puzzle/bottle_module.h"
 #include "puzzle/puzzle_modules.h"
+#include "support/board_views.h"
 #include "support/package_dir.h"
 #include "support/package_sprites.h"
 
@@ -40,49 +47,12 @@ using game::BottleData;
 using game::CtrWaterBottle;
 using game::WaterGamePlay;
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class BottleAttachmentsTest : public testing::Test {
+class BottleAttachmentsTest : public testing_support::BoardViewsTest {
 protected:
-    void SetUp() override {
-        game::RegisterPlayComponents();
-        sprites_.Install();
-        game::PlayAssets::SetSource(
-            [this](const std::string& id, const std::string& name, engine::AssetType type) {
-                engine::Bundle* bundle = BundleOf(id);
-                return bundle ? bundle->load_asset(name, type) : engine::AssetHandle();
-            });
-        game::CorePlayServices::Reset();
-        game::InputManger::Reset();
-        WaterGamePlay::ResetStatics();
-        CtrWaterBottle::ResetStatics();
-        engine::Object& root = engine_.scene().create("board");
-        root.add_component<engine::RectTransform>().set_size_delta({1080, 1920});
-        play_ = &root.add_component<WaterGamePlay>();
+    game::GamePlayPage Page() override {
         game::GamePlayPage page;
         page.TryAddBottle = [this](int index) { addRequests_.push_back(index); };
-        play_->Init(page);
-    }
-    void TearDown() override {
-        // The views asked the bottle module for their kinds: its loaders and caches go,
-        // so a later board in this process loads its own.
-        game::BundleSystem::Reset();
-        game::BottleLook::Reset();
-        game::PuzzleModules::Reset();
-        game::PlayAssets::SetSource(nullptr);
-        game::CorePlayServices::Reset();
-        game::InputManger::Reset();
-    }
-
-    engine::Bundle* BundleOf(const std::string& id) {
-        auto it = bundles_.find(id);
-        if (it == bundles_.end())
-            it = bundles_
-                     .emplace(id, engine::Bundle::load_from_file(
-                                      testing_support::PackageDir() / "bundles" / (id + ".u3d"),
-                                      engine::kBundleFileHeaderSize))
-                     .first;
-        return it->second.get();
+        return page;
     }
 
     // Bottles of 4 units; `capacity` 0 makes a closed extra bottle.
@@ -90,14 +60,6 @@ protected:
                              int capacity = 4) {
         return BottleData(index, maskBit, 4, capacity, colors, false, {}, -1, false);
     }
-    void Start(std::vector<BottleData> bottles) {
-        game_.Bottles = std::move(bottles);
-        play_->StartGame(game_);
-        Frames(2);
-    }
-    CtrWaterBottle& View(int i) { return *play_->Bottle(i); }
-    void Frames(int n) { engine_.advance_frames(n, kFrame); }
-    void Wait(double seconds) { Frames(static_cast<int>(std::ceil(seconds / kFrame))); }
     void Pour(int from, int to) {
         View(from).OnClickDown();
         Wait(0.1);
@@ -112,12 +74,6 @@ protected:
         }
     }
 
-    engine::Engine engine_;
-    engine::Tweens tweens_{engine_};
-    testing_support::PackageSprites sprites_;
-    std::map<std::string, std::unique_ptr<engine::Bundle>> bundles_;
-    game::WaterGame game_;
-    WaterGamePlay* play_ = nullptr;
     std::vector<int> addRequests_;
 };
 
@@ -336,6 +292,176 @@ TEST_F(BottleAttachmentsTest, OnlySpecialShapesIgnorePressesOnTransparentPartsOf
         // round bottom only when the whole rectangle counts.
         EXPECT_TRUE(area.hit_test(r.center())) << static_cast<int>(c.mode);
         EXPECT_EQ(area.hit_test({r.x + 1, r.y + 1}), c.cornerHits) << static_cast<int>(c.mode);
+    }
+}
+
+// Hidden units take the greys of the palette in use, the body the grey and the surface
+// the light grey; units in the open keep their colour.
+TEST_F(BottleAttachmentsTest, HiddenWaterTakesThePalettesGreys) {
+    class Greys : public game::IWaterColors {
+    public:
+        engine::Color GetColor(int) override { return {0.9f, 0.1f, 0.1f, 1}; }
+        engine::Color GetLightColor(int) override { return {1, 0.5f, 0.5f, 1}; }
+        engine::Color GetGrayColor() override { return {0.2f, 0.3f, 0.1f, 1}; }
+        engine::Color GetGrayLightColor() override { return {0.6f, 0.7f, 0.5f, 1}; }
+    };
+    game::WaterHooks::SetColors(std::make_unique<Greys>());
+    Start({Bottle(0, {1, 2, 3}, 0b110), Bottle(1, {})});
+    CtrWaterBottle& view = View(0);
+    const auto body = [&](int slot) { return view.Layer(slot)->body()->shapeRenderer->color(); };
+    EXPECT_EQ(body(0), engine::Color(0.9f, 0.1f, 0.1f, 1));
+    EXPECT_EQ(body(1), engine::Color(0.2f, 0.3f, 0.1f, 1));
+    EXPECT_EQ(body(2), engine::Color(0.2f, 0.3f, 0.1f, 1));
+    EXPECT_EQ(view.Layer(2)->top()->elipses[0]->shapeRenderer->color(),
+              engine::Color(0.6f, 0.7f, 0.5f, 1));
+    game::WaterHooks::SetColors(nullptr);
+}
+
+// Lifting and putting down sway the top surface for 0.8 s; the lift's own end leaves the
+// sway running.
+TEST_F(BottleAttachmentsTest, LiftingAndLoweringSwayTheTopSurface) {
+    Start({Bottle(0, {1, 2}), Bottle(1, {})});
+    CtrWaterBottle& view = View(0);
+    EXPECT_FALSE(view.SurfaceWobbling(1));
+    for (const char* press : {"lift", "put down"}) {
+        view.OnClickDown();
+        Frames(1);
+        ASSERT_TRUE(view.SurfaceWobbling(1)) << press;
+        const auto [elapsed, total, big] = view.Layer(1)->GetTopAnimState();
+        EXPECT_FLOAT_EQ(total, CtrWaterBottle::kSwaySeconds) << press;
+        EXPECT_FALSE(big) << press;
+        EXPECT_FALSE(view.SurfaceWobbling(0)) << press;
+        Wait(0.6);
+        EXPECT_TRUE(view.SurfaceWobbling(1)) << press;
+        Wait(0.4);
+        EXPECT_FALSE(view.SurfaceWobbling(1)) << press;
+    }
+}
+
+// The pour sound plays on a source the audio manager lends, alternating the two sounds
+// of its size class; the source goes back once, after the stream is drawn back.
+TEST_F(BottleAttachmentsTest, PourSoundPlaysOnALentSourceThatIsGivenBack) {
+    class LendingAudio : public game::IGameAudio {
+    public:
+        void PlaySound(const game::AudioAddress& address) override {
+            pooled.push_back(address.assetName);
+        }
+        void PlaySound(const game::AudioAddress& address, engine::AudioSource& source) override {
+            onSource.push_back(address.assetName);
+            EXPECT_EQ(&source, lend);
+        }
+        engine::AudioSource* GetAudioSource() override {
+            ++lent;
+            return lend;
+        }
+        void ReleaseAudioSource(engine::AudioSource& source) override {
+            released.push_back(&source);
+        }
+        void Vibrate(game::VibrateStrength) override {}
+        engine::AudioSource* lend = nullptr;
+        int lent = 0;
+        std::vector<engine::AudioSource*> released;
+        std::vector<std::string> onSource, pooled;
+    };
+    auto owned = std::make_unique<LendingAudio>();
+    LendingAudio& audio = *owned;
+    audio.lend = &engine_.scene().create("lent").add_component<engine::AudioSource>();
+    game::WaterHooks::SetAudio(std::move(owned));
+    Start({Bottle(0, {1, 2, 3}), Bottle(1, {2}), Bottle(2, {}), Bottle(3, {})});
+    const auto isPour = [](const std::string& name) {
+        return name.find("au_coreplay_pour") != std::string::npos;
+    };
+    struct Step {
+        int from, to;
+        const char* sound;
+    };
+    int pours = 0;
+    for (const Step& step :
+         {Step{0, 2, "au_coreplay_pour_1a"}, Step{0, 1, "au_coreplay_pour_1b"}}) {
+        Pour(step.from, step.to);
+        Wait(0.35);  // over the target and tilting
+        ++pours;
+        ASSERT_EQ(audio.onSource.size(), static_cast<std::size_t>(pours)) << step.sound;
+        EXPECT_NE(audio.onSource.back().find(step.sound), std::string::npos)
+            << audio.onSource.back();
+        EXPECT_EQ(View(0).PourSoundSource(), audio.lend);
+        EXPECT_EQ(audio.released.size(), static_cast<std::size_t>(pours - 1)) << step.sound;
+        Wait(1.5);
+        EXPECT_EQ(View(0).PourSoundSource(), nullptr);
+        EXPECT_EQ(audio.released, std::vector<engine::AudioSource*>(pours, audio.lend));
+    }
+    EXPECT_EQ(audio.lent, 2);
+    EXPECT_TRUE(std::none_of(audio.pooled.begin(), audio.pooled.end(), isPour));
+    // Nothing lent: the pour goes on silently and gives nothing back.
+    audio.lend = nullptr;
+    Pour(1, 3);
+    Wait(2.0);
+    EXPECT_EQ(game_.Bottles[3].TotalColorCount(), 2);
+    EXPECT_EQ(audio.onSource.size(), 2u);
+    EXPECT_EQ(audio.released.size(), 2u);
+    game::WaterHooks::SetAudio(nullptr);
+}
+
+// A stream that would end down at the target's water bottom ends half the source's lift
+// above it; the kind with the high mouth lifts by its extra 30 units as well.
+TEST_F(BottleAttachmentsTest, StreamEndsAboveAnEmptyTargetsBottomByHalfTheLift) {
+    struct Case {
+        int kind;
+        float extra;
+    };
+    for (const Case c : {Case{104, 0}, Case{CtrWaterBottle::kHighMouthKind, 30}}) {
+        Start({Bottle(0, {1, 2}), Bottle(1, {})});
+        // The high-mouth kind has no bundle of its own: the standard look under its id.
+        game::BottleShapeMetrics m = game::BottleLook::StandardBottleSize();
+        m.bottleID = c.kind;
+        m.SizeScale = View(0).GetBottleSize().SizeScale;
+        View(0).StartGame(game_, 0, m, game::BottleLook::StandardBottleSprites(),
+                          View(0).initAnchorPos, 0);
+        Frames(1);
+        CtrWaterBottle& source = View(0);
+        CtrWaterBottle& target = View(1);
+        const float worldScale = engine::Transform::of(source.object())->lossy_scale().y;
+        const float lift = (m.bottom_start * m.SizeScale + c.extra) * worldScale;
+        Pour(0, 1);
+        const float surface = target.WaterTopWorldPos().y;
+        ASSERT_LT(surface, target.GetInnerBottomWorldPos().y + lift);
+        std::vector<game::CtrWaterFlow*> streams;
+        float lowest = 1e9f;
+        for (int i = 0; i < 40; ++i) {
+            Frames(1);
+            streams.clear();
+            game::CollectBelow(play_->object(), streams);
+            for (game::CtrWaterFlow* flow : streams)
+                if (flow->object().active_in_hierarchy() && flow->DrawnHeight() > 0)
+                    lowest = std::min(lowest, flow->GetLowerEndY());
+        }
+        EXPECT_NEAR(lowest, surface + lift * 0.5f, 0.5f) << c.kind;
+        Wait(2.0);
+    }
+}
+
+// In a special-shape game a bottle of more than 11 units bursts at the kind's measured
+// width when it completes, at the frame's width when the kind has none.
+TEST_F(BottleAttachmentsTest, LargeSpecialCompletionBurstTakesTheKindsWidth) {
+    for (const int width : {77, 0}) {
+        game_.PlayMode = game::GamePlayMode::Special_pumpkin;
+        Start({BottleData(0, 0, 12, 12, std::vector<int>(11, 1), false, {}, -1, false),
+               Bottle(1, {1}), Bottle(2, {2, 3})});
+        CtrWaterBottle& target = View(0);
+        game::BottleShapeMetrics m = target.GetBottleSize();
+        m.completeEffectWidth = width;
+        target.StartGame(game_, 0, m, game::BottleLook::StandardSprites(), target.initAnchorPos, 0);
+        Frames(1);
+        Pour(1, 0);
+        Wait(1.3);
+        ASSERT_TRUE(target.PlayingCompleteAni()) << width;
+        std::vector<game::CtrWaterSingleCompleteEffect*> bursts;
+        game::CollectBelow(target.GetRectTrans()->object(), bursts);
+        ASSERT_EQ(bursts.size(), 1u) << width;
+        const engine::Vec2 size = engine::RectTransform::of(bursts[0]->object())->size_delta();
+        EXPECT_FLOAT_EQ(size.x, width != 0 ? static_cast<float>(width) : m.borderSize.x);
+        EXPECT_FLOAT_EQ(size.y, m.borderSize.y);
+        Wait(2.0);
     }
 }
 

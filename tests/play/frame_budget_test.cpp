@@ -11,8 +11,10 @@
 
 #include "engine/object.h"
 #include "engine/screen.h"
+#include "play/ctr_deliver_bag.h"
 #include "play/ctr_water_bottle.h"
 #include "play/water_game_play.h"
+#include "support/deliver_collect.h"
 #include "support/pouring_board.h"
 #include "support/recording_device.h"
 
@@ -85,6 +87,28 @@ TEST_F(FrameBudgetTest, FullBoardStaysWithinTheDrawCallBudgetAtRestAndWhilePouri
     EXPECT_EQ(board_->game()->Stats.moveWaterStep, 2);
     RecordProperty("draw_calls_at_rest", atRest);
     RecordProperty("draw_calls_worst", worst);
+}
+
+TEST_F(FrameBudgetTest, DeliverBoardWithFourBagsStaysWithinTheBudgetWhileCollecting) {
+    ASSERT_TRUE(board_->ready());
+    ASSERT_TRUE(testing_support::StartDeliverCollect(*board_));
+    game::WaterGamePlay& play = board_->play();
+    ASSERT_EQ(play.bagList.size(), 4u);
+    int worst = 0;
+    int frames = 0;
+    int allBagsWorking = 0;
+    while (testing_support::Collecting(*board_) && frames < 600) {
+        Frames(1);
+        ++frames;
+        worst = std::max(worst, drawn_->draw_calls);
+        allBagsWorking += std::all_of(play.bagList.begin(), play.bagList.end(),
+                                      [](const game::CtrDeliverBag* b) { return b->IsWorking; });
+    }
+    EXPECT_GT(frames, 60) << "bottles flew for a while";
+    EXPECT_LT(frames, 600) << "the animation settles";
+    EXPECT_GT(allBagsWorking, 0) << "all four bags were busy at once";
+    EXPECT_LE(worst, kDrawCallBudget);
+    RecordProperty("deliver_draw_calls_worst", worst);
 }
 
 }  // namespace

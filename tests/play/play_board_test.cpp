@@ -16,20 +16,26 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/rect_transform.h"
+#include "engine/sprite_renderer.h"
 #include "engine/time.h"
 #include "framework/event_bus.h"
 #include "framework/input_manager.h"
 #include "framework/save_tool.h"
 #include "meta/audio_manager.h"
+#include "play/bottle_look.h"
 #include "play/core_play_services.h"
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_bottle_cap.h"
+#include "play/ctr_water_circle.h"
+#include "play/ctr_water_elipse.h"
 #include "play/ctr_water_flow.h"
 #include "play/ctr_water_rising_effect.h"
 #include "play/page_core_play.h"
 #include "play/water_effect_pool.h"
 #include "play/water_game_play.h"
 #include "play/water_hooks.h"
+#include "puzzle/bottle_module.h"
 #include "puzzle/puzzle_modules.h"
 #include "puzzle/water_ani_const.h"
 #include "puzzle/water_game_module.h"
@@ -135,6 +141,19 @@ public:
         const std::size_t before = Game().OpStack.opSaveStrList.size();
         page_->OnUndoBtnClick();
         return Game().OpStack.opSaveStrList.size() < before;
+    }
+
+    // Restarts one view as a bottle of `kind`, with the kind's measures and sprites.
+    void ShowAsKind(int i, int kind) {
+        CtrWaterBottle& view = View(i);
+        game::BottleShapeMetrics m = game::BottleLook::KindBottleSize(kind);
+        m.SizeScale = view.GetBottleSize().SizeScale;
+        view.StartGame(Game(), i, m, game::BottleLook::KindBottleSprites(kind), view.initAnchorPos,
+                       0);
+        Frames(1);
+    }
+    static bool SameSprite(const engine::Sprite& a, const engine::Sprite& b) {
+        return a.texture && a.texture == b.texture && a.name == b.name;
     }
 
     static constexpr const char* kUndoButton = "bottom/bar/undoBtn";
@@ -319,6 +338,123 @@ TEST_F(PlayBoardTest, NewTopSurfaceContinuesTheRisingWobble) {
     EXPECT_FALSE(target.SurfaceWobbling(2));
     // A fresh wobble of a standard bottle lasts 0.8 s.
     EXPECT_LT(Now() - start, 0.7);
+}
+
+// A special-shape bottle takes a pour with the big rising effect, masked by the shape's own
+// surface, and its surfaces and reflections are the shape's. Its rising surface wobbles on
+// the big frame set for 1 s, and when the rise ends the new top surface goes on with that
+// wobble where it had got to.
+TEST_F(PlayBoardTest, SpecialShapeRisesWithTheBigEffectAndKeepsItsWobble) {
+    std::vector<std::vector<int>> board(Game().Bottles.size());
+    ASSERT_GE(board.size(), 2u);
+    SetBoard(board);
+    const int shaped = testing_support::MakeShapedBottle(*page_);
+    ASSERT_GE(shaped, 0) << "the level's mode has no shaped bottle";
+    const int source = shaped == 0 ? 1 : 0;
+    board[static_cast<std::size_t>(shaped)] = {1, 2};
+    board[static_cast<std::size_t>(source)] = {0, 2, 2};
+    SetBoard(board);
+    ASSERT_EQ(testing_support::MakeShapedBottle(*page_), shaped);
+    Frames(2);
+    CtrWaterBottle& target = View(shaped);
+    ASSERT_TRUE(target.isSpecialShapeBottle());
+    game::BottleModule& bottles = game::PuzzleModules::Bottle();
+    const game::BottleSprite surface = bottles.GetSurfaceSprite(Game().PlayMode, shaped);
+    const game::BottleSprite reflection = bottles.GetReflectionSprite(Game().PlayMode, shaped);
+    ASSERT_TRUE(surface && reflection);
+    const game::CtrWaterElipse& top = *target.Layer(1)->top()->elipses[0];
+    EXPECT_EQ(top.surfaceSprite.texture, surface->texture);
+    EXPECT_EQ(top.reflectionSprite.texture, reflection->texture);
+
+    Pour(source, shaped);
+    ASSERT_EQ(Game().Bottles[static_cast<std::size_t>(shaped)].TotalColorCount(), 4);
+    ASSERT_NE(target.RisingEffect(), nullptr);
+    EXPECT_TRUE(target.RisingEffect()->IsBigEffect());
+    ASSERT_NE(target.RisingEffect()->waveMask, nullptr);
+    EXPECT_EQ(target.RisingEffect()->waveMask->sprite().texture, surface->texture);
+    bool swayed = false;
+    for (int i = 0; i < 120 && target.PouringInCount > 0; ++i) {
+        Frames(1);
+        if (target.SurfaceWobbling(1)) {
+            swayed = true;
+            const auto [elapsed, total, big] = target.Layer(1)->GetTopAnimState();
+            EXPECT_FLOAT_EQ(total, CtrWaterBottle::kSpecialSwaySeconds);
+            EXPECT_TRUE(big);
+        }
+    }
+    ASSERT_EQ(target.PouringInCount, 0);
+    EXPECT_TRUE(swayed) << "the rising surface never wobbled";
+    ASSERT_TRUE(target.SurfaceWobbling(3)) << "the new top surface did not take the wobble";
+    const auto [elapsed, total, big] = target.Layer(3)->GetTopAnimState();
+    EXPECT_FLOAT_EQ(total, CtrWaterBottle::kSpecialSwaySeconds);
+    EXPECT_TRUE(big);
+    EXPECT_GT(elapsed, 0.1f);
+    const double start = Now();
+    for (int i = 0; i < 120 && target.SurfaceWobbling(3); ++i)
+        Frames(1);
+    EXPECT_FALSE(target.SurfaceWobbling(3));
+    EXPECT_LT(Now() - start, CtrWaterBottle::kSpecialSwaySeconds - 0.1);
+    Settle();
+    EXPECT_EQ(target.RisingEffect(), nullptr);
+}
+
+// The cap is made for the skin's cap effect id: the standard skin's style 2 has the skin's
+// cap background behind a mask at the skin's cap centre, a skin with id 1 the plain cap.
+// The cap is kept while the id stays and shows as the bottle's completion says.
+TEST_F(PlayBoardTest, CapLookFollowsTheSkinsCapEffectId) {
+    SetBoard({{1, 1, 1, 1}, {2, 0}, {0, 2}, {}});
+    CtrWaterBottle& view = View(0);
+    game::BottleModule& bottles = game::PuzzleModules::Bottle();
+    ASSERT_EQ(bottles.GetCapEffectId(104), 2);
+    ASSERT_EQ(bottles.GetCapEffectId(101), 1);
+    // The cap of the step before and its id (the cap may be gone: only its address is kept).
+    const game::CtrWaterBottleCap* previous = nullptr;
+    int previousEffect = 0;
+    for (int kind : {104, 104, 101, 104}) {
+        ShowAsKind(0, kind);
+        const int effect = bottles.GetCapEffectId(kind);
+        const game::CtrWaterBottleCap* cap = view.bottleCap;
+        ASSERT_NE(cap, nullptr) << kind;
+        EXPECT_EQ(cap->EffectId, effect) << kind;
+        EXPECT_EQ(cap->object().name(), "WaterCap" + std::to_string(effect)) << kind;
+        EXPECT_TRUE(view.CapShown()) << kind;
+        if (previous && previousEffect == effect) {
+            EXPECT_EQ(cap, previous) << "the cap of the same id was made anew";
+        }
+        previous = cap;
+        previousEffect = effect;
+        if (effect != 2) {
+            EXPECT_EQ(cap->capBgRenderer, nullptr) << kind;
+            continue;
+        }
+        ASSERT_NE(cap->capBgRenderer, nullptr) << kind;
+        ASSERT_NE(cap->capMask, nullptr) << kind;
+        const game::BottleSprite background = bottles.GetCapSprite(kind);
+        ASSERT_TRUE(background.has_value());
+        EXPECT_TRUE(SameSprite(cap->capBgRenderer->sprite(), *background));
+        const engine::Vec2 centre =
+            engine::RectTransform::of(cap->capBgRenderer->object())->anchored_position();
+        EXPECT_EQ(centre, bottles.GetCapCenter(kind));
+        // The background draws at the bottle's back order, inside the cap's mask.
+        EXPECT_EQ(cap->capBgRenderer->sorting_order(), view.baseLayer);
+        EXPECT_GT(view.baseLayer, cap->capMask->range_back());
+        EXPECT_LE(view.baseLayer, cap->capMask->range_front());
+    }
+}
+
+// The ring of an extra bottle and the completion burst take the kind's measured sizes.
+TEST_F(PlayBoardTest, ShapeMetricsCarryTheKindsRingAndBurstSizes) {
+    SetBoardWithClosedExtra();
+    for (int kind : {104, 120}) {
+        const game::BottleSize measured = game::PuzzleModules::Bottle().GetBottleSize(kind);
+        ASSERT_GT(measured.circleSize.x, 0) << kind;
+        ASSERT_GT(measured.completeEffectWidth, 0) << kind;
+        const game::BottleShapeMetrics m = game::BottleLook::KindBottleSize(kind);
+        EXPECT_EQ(m.circleSize, measured.circleSize) << kind;
+        EXPECT_EQ(m.completeEffectWidth, measured.completeEffectWidth) << kind;
+        ShowAsKind(3, kind);
+        EXPECT_EQ(View(3).waterCircle->circleSize, measured.circleSize) << kind;
+    }
 }
 
 TEST_F(PlayBoardTest, UndoPutsBothBottlesBack) {
@@ -622,12 +758,25 @@ public:
     void PlaySound(const game::AudioAddress& address) override {
         log_.push_back(address.assetName);
     }
+    void PlaySound(const game::AudioAddress& address, engine::AudioSource&) override {
+        log_.push_back(address.assetName);
+    }
+    // One source, lent again once it is back.
+    engine::AudioSource* GetAudioSource() override {
+        if (!lent_)
+            lent_ = engine::Handle<engine::AudioSource>(engine::Engine::current()
+                                                            .scene()
+                                                            .create("lent")
+                                                            .add_component<engine::AudioSource>());
+        return lent_.get();
+    }
     void Vibrate(game::VibrateStrength strength) override {
         log_.push_back("vibrate" + std::to_string(static_cast<int>(strength)));
     }
 
 private:
     std::vector<std::string>& log_;
+    engine::Handle<engine::AudioSource> lent_;
 };
 
 class PlayBoardEffectsTest : public PlayBoardTest {

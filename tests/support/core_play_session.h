@@ -12,6 +12,7 @@
 #include "app/play_start.h"
 #include "framework/save_tool.h"
 #include "play/page_core_play.h"
+#include "puzzle/game_modes.h"
 #include "puzzle/puzzle_modules.h"
 #include "puzzle/water_game_module.h"
 #include "support/game_harness.h"
@@ -49,6 +50,23 @@ inline void SetBoard(game::PageCorePlay& page, const std::vector<std::vector<int
     g.IsWin = false;
     g.IsNoMoves = false;
     page.Controller().RefreshBottleState();
+}
+
+// The first bottle that the level's special layout draws as a kind of its own, made
+// immovable (a special-shape bottle) with the board redrawn; -1 when the mode has none.
+inline int MakeShapedBottle(game::PageCorePlay& page) {
+    game::WaterGame& g = *page.Game();
+    int shaped = -1;
+    for (int i = 0; i < static_cast<int>(g.Bottles.size()) && shaped < 0; ++i)
+        if (game::GamePlayConst::GetPuzzleShapeId(g.PlayMode, i) !=
+            game::GamePlayConst::DefaultPuzzleId)
+            shaped = i;
+    if (shaped < 0)
+        return -1;
+    for (std::size_t i = 0; i < g.Bottles.size(); ++i)
+        g.Bottles[i].isLimitMoveable = static_cast<int>(i) == shaped;
+    page.Controller().RefreshBottleState();
+    return shaped;
 }
 
 // A game with its play page shown, driven in fixed 1/60 s steps. Skips without an offscreen
