@@ -103,6 +103,14 @@ void CtrGuidePanel::ShowGuidePanel(bool on) {
 }
 
 void CtrGuidePanel::SetGuideTextShown(bool on) {
+    textShown_ = on;
+    RefreshLine();
+}
+
+// An ended guide clears its text: the line's backing goes with it, so no empty bar stays
+// over the board.
+void CtrGuidePanel::RefreshLine() {
+    const bool on = textShown_ && !textKey_.empty();
     if (engine::Object* line = guideLine_.get(); line && line->active_self() != on)
         line->set_active(on);
 }
@@ -143,6 +151,7 @@ void CtrGuidePanel::ShowHandAt(IGuideBottle* bottle, float seconds) {
 
 void CtrGuidePanel::SetText(const std::string& key) {
     textKey_ = key;
+    RefreshLine();
     if (!guideTxt)
         return;
     if (key.empty())

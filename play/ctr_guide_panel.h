@@ -57,6 +57,7 @@ public:
     const std::string& TextKey() const { return textKey_; }
 
 private:
+    void RefreshLine();
     void ShowHandAt(IGuideBottle* bottle, float seconds);
     void ShowPickUpText() { SetText(ClickToPickUp); }
     void SetText(const std::string& key);
@@ -64,6 +65,7 @@ private:
 
     engine::Handle<engine::Object> guideLine_;
     std::string textKey_;
+    bool textShown_ = false;
     Delegate<IGuideBottle&> onSelect_;
     Delegate<IGuideBottle&> onUnSelectSelf_;
     Delegate<IGuideBottle&> onPouringIn_;

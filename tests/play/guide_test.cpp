@@ -228,6 +228,8 @@ TEST_F(GuideTest, LiftingANonSourceFirstEndsTheGuideForTheLevel) {
     EXPECT_FALSE(Panel().Bound());
     EXPECT_FALSE(Hand().object().active_self());
     EXPECT_EQ(Line(), "");
+    // No empty line stays over the board.
+    EXPECT_FALSE(Panel().object().find_child("guideTxt")->active_self());
     Wait(0.2);
     Tap(1);  // put back
     Wait(0.2);
