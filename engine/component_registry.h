@@ -240,6 +240,29 @@ struct FieldCodec<ClipRef> {
     static Json write(const ClipRef& c) { return c.name; }
 };
 
+// A list of any field type; one item that does not fit makes the whole list not fit.
+template <typename V>
+struct FieldCodec<std::vector<V>> {
+    static std::optional<std::vector<V>> read(const Json& j) {
+        if (!j.is_array())
+            return std::nullopt;
+        std::vector<V> out;
+        for (const Json& item : j) {
+            std::optional<V> v = FieldCodec<V>::read(item);
+            if (!v)
+                return std::nullopt;
+            out.push_back(std::move(*v));
+        }
+        return out;
+    }
+    static Json write(const std::vector<V>& v) {
+        Json out = Json::array();
+        for (const V& item : v)
+            out.push_back(FieldCodec<V>::write(item));
+        return out;
+    }
+};
+
 template <typename E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::optional<E> read(const Json& j) {

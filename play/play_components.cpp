@@ -1,9 +1,9 @@
 #include "play/play_components.h"
 
 #include "engine/component_registry.h"
-#include "play/ctr_deliver_bag.h"
-#include "play/ctr_cover_mask.h"
 #include "play/ctr_arrow_guide.h"
+#include "play/ctr_cover_mask.h"
+#include "play/ctr_deliver_bag.h"
 #include "play/ctr_gou_cha.h"
 #include "play/ctr_guide_panel.h"
 #include "play/ctr_hand.h"
@@ -12,7 +12,6 @@
 #include "play/ctr_water_qus_mark.h"
 #include "play/ctr_water_single_complete_effect.h"
 #include "play/deliver_bottle_collect_anim.h"
-#include "play/sprite_list_field.h"
 
 namespace game {
 

@@ -39,28 +39,6 @@ struct FieldCodec<Json> {
     static Json write(const Json& v) { return v; }
 };
 
-template <typename V>
-struct FieldCodec<std::vector<V>> {
-    static std::optional<std::vector<V>> read(const Json& j) {
-        if (!j.is_array())
-            return std::nullopt;
-        std::vector<V> out;
-        for (const Json& item : j) {
-            std::optional<V> v = FieldCodec<V>::read(item);
-            if (!v)
-                return std::nullopt;
-            out.push_back(std::move(*v));
-        }
-        return out;
-    }
-    static Json write(const std::vector<V>& v) {
-        Json out = Json::array();
-        for (const V& item : v)
-            out.push_back(FieldCodec<V>::write(item));
-        return out;
-    }
-};
-
 }  // namespace engine
 
 namespace game {
