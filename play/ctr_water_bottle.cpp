@@ -365,14 +365,10 @@ void CtrWaterBottle::EnsureLayerViews(int count) {
 
 void CtrWaterBottle::EnsureQusMarks(int count) {
     while (static_cast<int>(qusMarks.size()) < count) {
-        engine::Object* made =
-            PlayAssets::MakeTemplate(AddressLocal::WaterQusMark, rotationTrans->object());
-        CtrWaterQusMark* mark = made ? made->get_component<CtrWaterQusMark>() : nullptr;
-        if (!mark) {
-            if (made)
-                made->destroy();
+        auto* mark = PlayAssets::MakeComponent<CtrWaterQusMark>(AddressLocal::WaterQusMark,
+                                                                rotationTrans->object());
+        if (!mark)
             return;
-        }
         mark->Init();
         mark->SetBaseScale(bottleSize.SizeScale);
         mark->SetShown(false);
@@ -516,15 +512,11 @@ void CtrWaterBottle::RefreshAdBottleLook() {
 void CtrWaterBottle::EnsureAdView() {
     if (bottleAD)
         return;
-    engine::Object* made =
-        PlayAssets::MakeTemplate(AddressLocal::WaterBottleAD, rotationTrans->object());
-    bottleAD = made ? made->get_component<CtrWaterBottleAD>() : nullptr;
-    if (!bottleAD) {
-        if (made)
-            made->destroy();
+    bottleAD = PlayAssets::MakeComponent<CtrWaterBottleAD>(AddressLocal::WaterBottleAD,
+                                                           rotationTrans->object());
+    if (!bottleAD)
         return;
-    }
-    if (auto* rect = engine::RectTransform::of(*made))
+    if (auto* rect = engine::RectTransform::of(bottleAD->object()))
         rect->set_anchors({0.5f, 0.5f}, {0.5f, 0.5f});
     // Made once and kept for every level the view is reused on: no level guard on the press.
     bottleAD->Init([this] { return IsAdState(); },

@@ -40,13 +40,10 @@ void CtrWaterBottle::SetupCoverMask() {
         DebugTool::LogError(DebugTag::GamePlay, "Cover Mask Parent null");
         return;
     }
-    engine::Object* made = PlayAssets::MakeTemplate(AddressLocal::CoverMask, coverParent->object());
-    CtrCoverMask* cover = made ? made->get_component<CtrCoverMask>() : nullptr;
-    if (!cover) {
-        if (made)
-            made->destroy();
+    auto* cover =
+        PlayAssets::MakeComponent<CtrCoverMask>(AddressLocal::CoverMask, coverParent->object());
+    if (!cover)
         return;
-    }
     cover->Setup(*d);
     ctrCoverMask = engine::Handle<CtrCoverMask>(*cover);
 }

@@ -9,11 +9,8 @@
 
 #include "bundles/asset_address.h"
 #include "engine/animation_clip.h"
+#include "engine/object.h"
 #include "engine/rig.h"
-
-namespace engine {
-class Object;
-}
 
 namespace game {
 
@@ -26,6 +23,16 @@ public:
     static engine::Object* MakeTemplate(const AssetAddress& address, engine::Object& parent);
     static engine::Object* MakeTemplate(const std::string& bundleId, const std::string& assetName,
                                         engine::Object& parent);
+    // The template made under `parent` and its component T; a copy without one is destroyed
+    // again and gives null.
+    template <typename T>
+    static T* MakeComponent(const AssetAddress& address, engine::Object& parent) {
+        engine::Object* made = MakeTemplate(address, parent);
+        T* component = made ? made->get_component<T>() : nullptr;
+        if (made && !component)
+            made->destroy();
+        return component;
+    }
     static std::shared_ptr<const engine::AnimationClip> LoadClip(const std::string& bundleId,
                                                                  const std::string& assetName);
     static std::shared_ptr<const engine::RigData> LoadRig(const std::string& bundleId,

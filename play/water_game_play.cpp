@@ -382,13 +382,10 @@ CtrWaterSingleCompleteEffect* WaterGamePlay::TakeCompleteEffect(int pool) {
     static const AssetAddress* const kTemplates[3] = {&AddressLocal::WaterBottleCompleteNew,
                                                       &AddressLocal::WaterBottleCompleteLong,
                                                       &AddressLocal::WaterBottleCompleteBig};
-    engine::Object* made = PlayAssets::MakeTemplate(*kTemplates[pool], waterMoveParent->object());
-    auto* effect = made ? made->get_component<CtrWaterSingleCompleteEffect>() : nullptr;
-    if (!effect) {
-        if (made)
-            made->destroy();
+    auto* effect = PlayAssets::MakeComponent<CtrWaterSingleCompleteEffect>(
+        *kTemplates[pool], waterMoveParent->object());
+    if (!effect)
         return nullptr;
-    }
     effect->CacheComponents();
     effect->Show(false);
     ++p.made;

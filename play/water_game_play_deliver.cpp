@@ -36,15 +36,11 @@ void WaterGamePlay::InitDeliver() {
 
 CtrDeliverBag* WaterGamePlay::TakeBag(int slot) {
     while (static_cast<int>(bagList.size()) <= slot) {
-        engine::Object* made =
-            PlayAssets::MakeTemplate(AddressLocal::DeliverBag, BagsParent->object());
-        CtrDeliverBag* bag = made ? made->get_component<CtrDeliverBag>() : nullptr;
-        if (!bag) {
-            if (made)
-                made->destroy();
+        auto* bag = PlayAssets::MakeComponent<CtrDeliverBag>(AddressLocal::DeliverBag,
+                                                             BagsParent->object());
+        if (!bag)
             return nullptr;
-        }
-        made->set_name("Bag" + std::to_string(bagList.size()));
+        bag->object().set_name("Bag" + std::to_string(bagList.size()));
         bag->InitUI(*this);
         bagList.push_back(bag);
     }
