@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/handle.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
 #include "engine/timers.h"
 #include "engine/tween.h"
+#include "framework/object_pool.h"
 #include "play/bottle_look.h"
 #include "play/water_effect_pool.h"
 #include "puzzle/bag_data.h"
@@ -130,7 +132,7 @@ public:
     // uncover effect.
     void PlayUncover(CtrWaterBottle& view);
     // Uncover effects made so far.
-    int UncoverEffectsMade() const { return uncoverEffects_.made; }
+    int UncoverEffectsMade() const { return uncoverEffectsMade_; }
     void OnGameWinUI();
     void ShowDeadState();
     void RequestAdBottle(CtrWaterBottle& view);
@@ -187,12 +189,10 @@ private:
         int made = 0;
     };
     BurstPool completeEffects_[3];
-    struct UncoverPool {
-        static constexpr int kCapacity = 4;
-        std::vector<CtrUncoverEffect*> idle;
-        int made = 0;
-    };
-    UncoverPool uncoverEffects_;
+    static constexpr int kUncoverPoolSize = 4;
+    // Copies of a hidden prototype made from the uncover template on first need.
+    std::unique_ptr<SimpleObjectPool<engine::Handle<CtrUncoverEffect>>> uncoverPool_;
+    int uncoverEffectsMade_ = 0;
 
     // The kind a bottle of the level is drawn as, and its scale.
     struct BottleChoice {

@@ -52,34 +52,45 @@ void WaterGamePlay::PlayUncover(CtrWaterBottle& view) {
     engine::Handle<CtrUncoverEffect> handle(*effect);
     effect->PlayEffect(*view.GetRectTrans(), view.GetBottleSize().SizeScale,
                        [this, handle, bottle] {
-                           if (CtrUncoverEffect* e = handle.get()) {
-                               e->Show(false);
-                               e->object().set_parent(&waterMoveParent->object());
-                               uncoverEffects_.idle.push_back(e);
-                           }
+                           if (handle && uncoverPool_)
+                               uncoverPool_->Release(handle);
                            if (bottle)
                                bottle->RefreshClickable();
                        });
 }
 
 CtrUncoverEffect* WaterGamePlay::TakeUncoverEffect() {
-    UncoverPool& pool = uncoverEffects_;
-    while (!pool.idle.empty()) {
-        CtrUncoverEffect* e = pool.idle.back();
-        pool.idle.pop_back();
-        if (e && !e->object().is_destroyed())
-            return e;
+    if (!uncoverPool_) {
+        engine::Object* prototype =
+            PlayAssets::MakeTemplate(AddressLocal::UncoverEffect, waterMoveParent->object());
+        if (!prototype)
+            return nullptr;
+        prototype->set_name("UncoverEffectTemplate");
+        prototype->set_active(false);
+        uncoverPool_ = std::make_unique<SimpleObjectPool<engine::Handle<CtrUncoverEffect>>>(
+            kUncoverPoolSize, &waterMoveParent->object(), *prototype,
+            [this](engine::Object& copy) {
+                auto& effect = copy.add_component<CtrUncoverEffect>();
+                effect.Init();
+                effect.Show(false);
+                ++uncoverEffectsMade_;
+                return engine::Handle<CtrUncoverEffect>(effect);
+            },
+            nullptr,
+            [this](engine::Handle<CtrUncoverEffect>& effect) {
+                if (!effect)
+                    return;
+                effect->Show(false);
+                effect->object().set_parent(&waterMoveParent->object());
+            });
     }
-    pool.idle.reserve(UncoverPool::kCapacity);
-    engine::Object* made =
-        PlayAssets::MakeTemplate(AddressLocal::UncoverEffect, waterMoveParent->object());
-    if (!made)
-        return nullptr;
-    auto& effect = made->add_component<CtrUncoverEffect>();
-    effect.Init();
-    effect.Show(false);
-    ++pool.made;
-    return &effect;
+    // An effect destroyed with the bottle it played on is passed over.
+    for (;;) {
+        const bool fromFreeList = uncoverPool_->FreeCount() > 0;
+        engine::Handle<CtrUncoverEffect> effect = uncoverPool_->Get();
+        if (effect || !fromFreeList)
+            return effect.get();
+    }
 }
 
 }  // namespace game
