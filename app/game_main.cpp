@@ -1,7 +1,5 @@
 #include "app/game_main.h"
 
-#include "app/play_start.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -35,7 +33,12 @@
 #include "framework/text_encrypt_util.h"
 #include "framework/time_manager.h"
 #include "framework/ui_fade_manager.h"
+#include "meta/app_manager.h"
+#include "meta/game_hooks.h"
+#include "meta/launch_screen.h"
+#include "meta/meta_components.h"
 #include "play/play_components.h"
+#include "services/analytics/analytics_channels.h"
 #include "ui/post_blur_manager.h"
 #include "ui/start_failure.h"
 #include "ui/start_scene.h"
@@ -76,23 +79,17 @@ void bring_up_services(engine::Engine& engine, const engine::Paths& paths) {
     game::InputManger::Init();
 }
 
-// Fonts, bundle-backed assets and texts, then the UI roots with the screen fade.
+// Fonts, bundle-backed assets, the game's component types and the scene's UI roots; the
+// game's own start-up (the app root) takes it from there.
 void bring_up_ui(engine::Engine& engine, const engine::Paths& paths) {
     // Before anything asks for a bundle.
     game::BundleSystem::Start(paths.package_dir(), paths.data_dir());
-    // The manifests say which remote bundles the package already holds; no update is
-    // asked for before the game has started up.
-    game::RemoteManifest::ModuleInit({});
     engine::fonts().use_font_folder(paths.package_dir() / "fonts");
     game::RegisterBundleBackedAssets();
-    game::LocalizationManager::Init();
     game::RegisterUIComponents();
     game::RegisterPlayComponents();
+    game::RegisterMetaComponents();
     game::BuildStartScene(engine.scene());
-    game::UIManager::Init(10);
-    game::PostBlurManager::Init();
-    // The fade camera's view as tall as the root canvas camera's (size 10).
-    game::UIFadeManger::Init(20.0f / static_cast<float>(std::max(1, engine::screen().height())));
     game::ScreenTimeOutUtil::RestoreScreenTimeout();
 }
 
@@ -106,26 +103,22 @@ void shut_down_ui() {
     game::BundleSystem::Reset();
 }
 
-// The first page's template loads on a worker thread, and every frame before it lands
-// would show nothing. Start-up runs those frames undrawn, so the first frame shown is the
-// page; a slow machine or disk gets this long.
-constexpr std::chrono::seconds kFirstPageWait{10};
+// The launch screen's template loads in the app root's first frame; that frame runs undrawn,
+// so the first frame shown is the launch screen. A slow machine or disk gets this long.
+constexpr std::chrono::seconds kLaunchScreenWait{10};
 
-void wait_for_first_page(engine::Engine& engine) {
-    const auto ready = [] {
-        // Loaded, the page moves on screen in the next frame; a failed load gives input back.
-        const game::PageUI* page = game::UIManager::CurPage();
-        return (page && page->IsLoaded()) || !game::InputManger::IsBlocked();
+void wait_for_launch_screen(engine::Engine& engine) {
+    const auto ready = [&engine] {
+        return engine.scene().find(game::LaunchScreen::kObjectName) != nullptr ||
+               game::StartFailure::Shown();
     };
-    const auto until = std::chrono::steady_clock::now() + kFirstPageWait;
+    const auto until = std::chrono::steady_clock::now() + kLaunchScreenWait;
     while (!ready()) {
         if (std::chrono::steady_clock::now() > until) {
-            engine::log_warning("game: the first page is still loading; showing frames anyway");
+            engine::log_warning("game: the launch screen is still loading; showing frames anyway");
             return;
         }
         engine.run_frame();
-        // The loading thread gets the processor.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
@@ -138,9 +131,9 @@ void log_start_up(std::chrono::steady_clock::time_point started, const Game::Sta
     const auto now = std::chrono::steady_clock::now();
     engine::log_info("game: first frame drawn " + ms(started, now) + " ms after start (window " +
                      ms(started, steps.window) + ", GL device " + ms(steps.window, steps.device) +
-                     ", services " + ms(steps.device, steps.services) + ", first page " +
-                     ms(steps.services, steps.first_page) + ", first frame " +
-                     ms(steps.first_page, now) + "; started at " +
+                     ", services " + ms(steps.device, steps.services) + ", launch screen " +
+                     ms(steps.services, steps.launch_screen) + ", first frame " +
+                     ms(steps.launch_screen, now) + "; started at " +
                      ms(decltype(started){}, started) + " on the steady clock)");
 }
 
@@ -209,10 +202,13 @@ std::unique_ptr<Game> Game::start(const engine::Paths& paths, bool offscreen) {
                                   [input] { engine::poll_window_events(*input); });
     bring_up_services(*game->engine_, paths);
     bring_up_ui(*game->engine_, paths);
-    StartPlay();
+    game::OpenAnalyticsChannels(paths.data_dir());
+    game::AppManager::AppLaunch();
+    game::RegisterGameHooks();
+    game::AppManager::Create();
     steps.services = std::chrono::steady_clock::now();
-    wait_for_first_page(*game->engine_);
-    steps.first_page = std::chrono::steady_clock::now();
+    wait_for_launch_screen(*game->engine_);
+    steps.launch_screen = std::chrono::steady_clock::now();
     game->start_steps_ = steps;
     game->graphics_->attach(
         *game->engine_, [shown] { shown->refresh_screen(); }, [shown] { shown->present(); });
@@ -220,8 +216,13 @@ std::unique_ptr<Game> Game::start(const engine::Paths& paths, bool offscreen) {
 }
 
 Game::~Game() {
-    StopPlay();
+    // A run that ends without the window closing (a frame count, a test) leaves the way a
+    // closed window does: the exit event and the save.
+    if (game::AppManager* root = game::AppManager::Instance(); root && !input_->paused())
+        root->OnApplicationPause(true);
     game::SaveTool::Save();
+    game::ShutDownGame();
+    game::CloseAnalyticsChannels();
     shut_down_ui();
     game::NativePlugin::Reset();
     game::SaveTool::Detach();
@@ -275,6 +276,7 @@ int run_game(int argc, const char* const* argv) {
         frames = kOffscreenFrames;
     engine::Bitmap last;
     const bool shoot = !options.screenshot.empty();
+    bool level_takes_input = false;
     while (!game->quit_requested() && (frames == 0 || game->frames_drawn() < frames)) {
         const bool final_frame = frames > 0 && game->frames_drawn() + 1 == frames;
         if (shoot && final_frame) {
@@ -284,6 +286,15 @@ int run_game(int argc, const char* const* argv) {
         }
         if (game->frames_drawn() == 1)
             log_start_up(started, game->start_steps());
+        const game::AppManager* root = game::AppManager::Instance();
+        if (!level_takes_input && root && root->LaunchFinished()) {
+            level_takes_input = true;
+            engine::log_info("game: the first level takes input " +
+                             std::to_string(std::chrono::duration<double, std::milli>(
+                                                std::chrono::steady_clock::now() - started)
+                                                .count()) +
+                             " ms after start");
+        }
     }
     // Closed before the frame count: the frame shown last is drawn once more for the shot.
     if (shoot && last.empty())

@@ -65,7 +65,7 @@ public:
 
     // When each step of start() ended, for the start-up log.
     struct StartSteps {
-        std::chrono::steady_clock::time_point window, device, services, first_page;
+        std::chrono::steady_clock::time_point window, device, services, launch_screen;
     };
     const StartSteps& start_steps() const { return start_steps_; }
 

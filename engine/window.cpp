@@ -182,6 +182,9 @@ void Window::refresh_screen() {
 }
 
 RefreshRate Window::refresh_rate() const {
+    // An offscreen surface shows on no display, so nothing paces it.
+    if (offscreen())
+        return {};
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(impl_->window);
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)

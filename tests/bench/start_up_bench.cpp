@@ -4,7 +4,7 @@
 //     program opening the same offscreen OpenGL ES 3 context that clears and swaps once
 //     (bench/bare). Medians in ms from launch: game_ms, bare_ms and their ratio, and the
 //     game's split: libraries (launch to main), window (and context), gl_device, services,
-//     first_page (its load), first_frame.
+//     launch_screen (its load), first_frame.
 //   BM_PlayPagePeakMemory/N: peak resident memory of `game --offscreen --frames N` (MiB).
 
 #include <benchmark/benchmark.h>
@@ -49,7 +49,7 @@ bool game_start(std::map<std::string, std::vector<double>>& figures) {
     double total = 0, window = 0, device = 0, services = 0, page = 0, frame = 0, started = 0;
     if (std::sscanf(run.output.c_str() + at,
                     "first frame drawn %lf ms after start (window %lf, GL device %lf, services "
-                    "%lf, first page %lf, first frame %lf; started at %lf",
+                    "%lf, launch screen %lf, first frame %lf; started at %lf",
                     &total, &window, &device, &services, &page, &frame, &started) != 7)
         return false;
     figures["game_ms"].push_back(started + total - run.spawned_ms);
@@ -57,7 +57,7 @@ bool game_start(std::map<std::string, std::vector<double>>& figures) {
     figures["window"].push_back(window);
     figures["gl_device"].push_back(device);
     figures["services"].push_back(services);
-    figures["first_page"].push_back(page);
+    figures["launch_screen"].push_back(page);
     figures["first_frame"].push_back(frame);
     return true;
 }

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/play_start.h"
+#include "meta/module_registry.h"
+#include "meta/user_progress_module.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -219,7 +220,11 @@ TEST_F(PlayBoardTest, LevelIsWonByTapsAndTheNextLevelStarts) {
     EXPECT_FALSE(game::InputManger::IsBlocked());
     EXPECT_EQ(Game().ExtraInfo.main_level, level + 1);
     EXPECT_FALSE(Game().IsWin);
-    EXPECT_EQ(game::SaveTool::GetString("play_main_level"), std::to_string(level + 1));
+    EXPECT_EQ(game::ModuleRegistry::userProgress().GetMainLevel(), level + 1);
+    // On disk at once, not only at the next save point.
+    EXPECT_NE(game::SaveTool::GetString("UserProgressModule").find(
+                  "\"curMainLevel\":" + std::to_string(level + 1)),
+              std::string::npos);
     Wait(2);
     EXPECT_EQ(Play().ActiveBottleCount(), static_cast<int>(Game().Bottles.size()));
 }

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/play_start.h"
 #include "framework/save_tool.h"
+#include "meta/module_registry.h"
+#include "meta/user_progress_module.h"
 #include "play/page_core_play.h"
 #include "puzzle/game_modes.h"
 #include "puzzle/puzzle_modules.h"
@@ -33,7 +34,7 @@ inline game::PageCorePlay* WaitForCorePlayPage(GameHarness& harness) {
 
 // Makes `level` the current main level and starts it, resuming its save.
 inline void StartMainLevel(int level) {
-    game::SaveTool::SetString(app::kMainLevelKey, std::to_string(level));
+    game::ModuleRegistry::userProgress().SetMainLevel(level);
     game::PuzzleModules::WaterGame().StartLevelFromSave(game::GameStartEntrance::ColdStart, true);
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <thread>
 
 #include "app/game_main.h"
 #include "engine/bitmap.h"
@@ -14,12 +15,18 @@
 #include "engine/input.h"
 #include "engine/paths.h"
 #include "engine/screen.h"
+#include "engine/settings.h"
 #include "framework/input_manager.h"
+#include "meta/app_manager.h"
+#include "ui/start_failure.h"
 #include "puzzle/level_config.h"
 #include "puzzle/special_layout_config.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
+
+// Whether the player has accepted the privacy terms when the game starts.
+enum class Consent { Given, AsStored };
 
 class GameHarness {
 public:
@@ -27,19 +34,45 @@ public:
 
     // Starts the game offscreen; game() is null when no window could be opened here. Without
     // a package folder the game starts from an empty one (no bundles, no tables); without a
-    // data folder it starts as a new player in a temp one.
+    // data folder it starts as a new player in a temp one. With consent given (stored before
+    // the start, as an earlier run would have) it waits until the launch screen has handed
+    // over to the first level; otherwise the launch screen waits for its taps.
     explicit GameHarness(const std::filesystem::path& package = {},
-                         const std::filesystem::path& data = {}) {
+                         const std::filesystem::path& data = {}, Consent consent = Consent::Given) {
         const engine::Paths paths(package.empty() ? dir_ / "package" : package,
                                   data.empty() ? dir_ / "data" : data);
-        if (paths.ensure_data_dir())
-            game_ = app::Game::start(paths, true);
-        // Started up once the first page's transition has given input back (its template
-        // loads on a worker thread, so the wait is bounded by time).
-        const auto until = std::chrono::steady_clock::now() + kStartWait;
-        while (game_ && game::InputManger::IsBlocked() && std::chrono::steady_clock::now() < until)
-            game_->run_frame();
+        if (!paths.ensure_data_dir())
+            return;
+        if (consent == Consent::Given)
+            GiveConsent(paths.data_dir());
+        game_ = app::Game::start(paths, true);
+        if (game_ && consent == Consent::Given)
+            WaitForLaunch();
     }
+
+    // Frames of game time run until the first level takes input; false when it never did
+    // within the time given (the loading threads get the processor between frames).
+    bool WaitForLaunch(std::chrono::seconds limit = kStartWait) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            const game::AppManager* root = game::AppManager::Instance();
+            if ((root && root->LaunchFinished()) || game::StartFailure::Shown())
+                return root && root->LaunchFinished();
+            game_->engine().advance_frames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return false;
+    }
+
+    // Stores the acceptance in a data folder no game runs on.
+    static void GiveConsent(const std::filesystem::path& data) {
+        engine::StoredSettings settings(data / "settings.db");
+        if (!settings.has(kPrivacyKey)) {
+            settings.set_string(kPrivacyKey, "1,0");
+            settings.save();
+        }
+    }
+    static constexpr const char* kPrivacyKey = "PrivacyFlag_Key";
     ~GameHarness() {
         game_.reset();
         engine::reset_screen();
