@@ -36,6 +36,7 @@
 #include "framework/time_manager.h"
 #include "framework/ui_fade_manager.h"
 #include "play/play_components.h"
+#include "services/analytics/analytics_channels.h"
 #include "ui/post_blur_manager.h"
 #include "ui/start_failure.h"
 #include "ui/start_scene.h"
@@ -67,6 +68,8 @@ void bring_up_services(engine::Engine& engine, const engine::Paths& paths) {
         game::PackageResourceReader(paths.package_dir() / "resources"));
     game::NativePlugin::Set(
         game::MakeDesktopNativePlugin(engine.main_queue(), paths.package_dir()));
+    // The outside analytics channels' stand-ins write what they get to the data folder.
+    game::OpenAnalyticsChannels(paths.data_dir());
     game::DeviceParamUtil::SetDeviceFacts(
         std::make_unique<game::DesktopDeviceFacts>(paths.data_dir() / "device_id"));
     engine::Object& crash = engine.scene().create("CrashAnalyser");
@@ -224,6 +227,7 @@ Game::~Game() {
     game::SaveTool::Save();
     shut_down_ui();
     game::NativePlugin::Reset();
+    game::CloseAnalyticsChannels();
     game::SaveTool::Detach();
     game::InputManger::Reset();
     input_.reset();

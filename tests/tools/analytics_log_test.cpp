@@ -10,6 +10,7 @@
 #include "framework/package_identity.h"
 #include "framework/save_tool.h"
 #include "services/analytics/mgr_analyse.h"
+#include "support/captured_log.h"
 #include "support/frame_wait.h"
 #include "support/loopback_server.h"
 #include "support/server_services.h"
@@ -165,6 +166,7 @@ TEST_F(AnalyticsLogTest, AFailedBatchGoesOutWithTheNextOneAndNothingTwice) {
 }
 
 TEST_F(AnalyticsLogTest, UndeliveredEventsAreBoundedOldestDroppedFirst) {
+    testing_support::CapturedLog log;
     FailWith500();
     const int total = static_cast<int>(MgrAnalyse::kMaxUndelivered) + 10;
     for (int i = 0; i < total; i += 5) {
@@ -172,6 +174,7 @@ TEST_F(AnalyticsLogTest, UndeliveredEventsAreBoundedOldestDroppedFirst) {
         Settle();
     }
     EXPECT_EQ(MgrAnalyse::CachedCount(), static_cast<int>(MgrAnalyse::kMaxUndelivered));
+    EXPECT_TRUE(log.has(engine::LogKind::Warning, "dropped the 5 oldest"));
 
     server_.ClearFaults();
     const size_t before = server_.ReceivedAt(tools::kLogEventsPath).size();
