@@ -252,4 +252,25 @@ TEST_F(AnalyticsTest, AnEmptyNameIsRefused) {
     EXPECT_TRUE(AnalyticsLines().empty());
 }
 
+TEST_F(AnalyticsTest, DamagedStoredEventsAreDroppedAndLoggingGoesOn) {
+    game::PrivacyFlag::SetFirstFlag();
+    struct Case {
+        std::string name;
+        std::string stored;
+        int kept;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"time\":", 0},
+        {"not a list", R"({"eventName":"A"})", 0},
+        {"list with junk", R"([1,"x",{"eventName":"A","time":"t"},null])", 1},
+    };
+    for (const Case& c : cases) {
+        MgrAnalyse::Reset();
+        game::SaveTool::SetString(MgrAnalyse::kUndeliveredKey, c.stored);
+        EXPECT_EQ(MgrAnalyse::CachedCount(), c.kept) << c.name;
+        MgrAnalyse::LogEvent("B");
+        EXPECT_EQ(MgrAnalyse::CachedCount(), c.kept + 1) << c.name;
+    }
+}
+
 }  // namespace
