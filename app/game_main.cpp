@@ -70,6 +70,8 @@ void bring_up_services(engine::Engine& engine, const engine::Paths& paths) {
         game::PackageResourceReader(paths.package_dir() / "resources"));
     game::NativePlugin::Set(
         game::MakeDesktopNativePlugin(engine.main_queue(), paths.package_dir()));
+    // The outside analytics channels' stand-ins write what they get to the data folder.
+    game::OpenAnalyticsChannels(paths.data_dir());
     game::DeviceParamUtil::SetDeviceFacts(
         std::make_unique<game::DesktopDeviceFacts>(paths.data_dir() / "device_id"));
     engine::Object& crash = engine.scene().create("CrashAnalyser");
@@ -225,6 +227,7 @@ Game::~Game() {
     game::CloseAnalyticsChannels();
     shut_down_ui();
     game::NativePlugin::Reset();
+    game::CloseAnalyticsChannels();
     game::SaveTool::Detach();
     game::InputManger::Reset();
     input_.reset();

@@ -51,6 +51,19 @@ public:
     virtual std::optional<std::vector<std::uint8_t>> LoadAssetFileByAndroidSync(
         const std::string& path, std::int64_t offset) = 0;
 
+    // Static methods of the utility class. Like every bridge call each may throw; one
+    // the plug-in does not have throws std::runtime_error.
+    // The two values are the plug-in's own vibration parameters.
+    virtual void setVibrator(int first, int second);
+    virtual void openNotificationSettingsForApp();
+    // Milliseconds of device uptime.
+    virtual std::int64_t GetElapsedRealtimeTime();
+    virtual std::string getSocModelName();
+    // Above 12 means platform version 13 or newer.
+    virtual int GetSDKLevel();
+    // Closes the app's activity.
+    virtual void FinishByAndroid();
+
     // The plug-in the game talks to; nullptr when there is none (every class is
     // then unreachable).
     static NativePlugin* Get();
@@ -60,7 +73,8 @@ public:
 
 // The desktop's plug-in: answers of the advertising-id fetcher arrive through
 // `main_queue` (which must outlive the plug-in), package files are read below
-// `streaming_assets`.
+// `streaming_assets`, the chipset is the CPU model and the platform level is
+// sdk::native::SdkLevelFromEnvironment() when the plug-in is made.
 std::unique_ptr<NativePlugin> MakeDesktopNativePlugin(engine::MainThreadQueue& main_queue,
                                                       std::filesystem::path streaming_assets);
 

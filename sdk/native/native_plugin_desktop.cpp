@@ -1,7 +1,15 @@
 #include "sdk/native/native_plugin_desktop.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+
+#include "engine/input.h"
+#include "engine/log.h"
 
 namespace sdk::native {
 namespace {
@@ -17,6 +25,48 @@ bool StaysBelowRoot(const std::filesystem::path& path) {
 
 std::string NativeUtil::GetMcc() {
     return {};
+}
+
+int SdkLevelFromEnvironment() {
+    const char* text = std::getenv(kSdkLevelVariable);
+    if (!text)
+        return kDefaultSdkLevel;
+    int level = 0;
+    const char* end = text + std::strlen(text);
+    const auto [last, error] = std::from_chars(text, end, level);
+    if (error != std::errc() || last != end || level <= 0) {
+        engine::log_warning(std::string("[Native] ") + kSdkLevelVariable +
+                            " is not a level: " + text);
+        return kDefaultSdkLevel;
+    }
+    return level;
+}
+
+NativeDevice::NativeDevice(std::string soc_model)
+    : soc_model_(std::move(soc_model)), sdk_level_(SdkLevelFromEnvironment()) {}
+
+void NativeDevice::setVibrator(int first, int second) const {
+    engine::log_info("[Native] vibrate " + std::to_string(first) + " " + std::to_string(second));
+}
+
+void NativeDevice::openNotificationSettingsForApp() const {
+    engine::log_info("[Native] open the notification settings of the app");
+}
+
+std::int64_t NativeDevice::GetElapsedRealtimeTime() const {
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+void NativeDevice::FinishByAndroid() const {
+    if (!engine::Input::has_current()) {
+        engine::log_warning("[Native] finish: no game to close");
+        return;
+    }
+    engine::log_info("[Native] finish the activity");
+    engine::Input::current().push({engine::InputEventKind::Quit, {}});
 }
 
 AdIdFetcher::AdIdFetcher(engine::MainThreadQueue& main_queue, std::string answer)

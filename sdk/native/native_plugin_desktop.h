@@ -19,6 +19,37 @@ struct NativeUtil {
     static std::string GetMcc();
 };
 
+// The level a desktop plays when GAME_NATIVE_SDK_LEVEL does not name another one.
+inline constexpr int kDefaultSdkLevel = 34;
+inline constexpr const char* kSdkLevelVariable = "GAME_NATIVE_SDK_LEVEL";
+
+// The device answers of the utility class: a platform level, a chipset, an uptime
+// clock; vibration and the settings page are log lines, and closing the activity
+// asks the engine to quit the way a closed window does.
+class NativeDevice {
+public:
+    // `soc_model`: the chipset's name (the desktop's CPU model). The level comes from
+    // GAME_NATIVE_SDK_LEVEL when it holds a whole number, else kDefaultSdkLevel.
+    explicit NativeDevice(std::string soc_model);
+
+    void setVibrator(int first, int second) const;
+    void openNotificationSettingsForApp() const;
+    // Milliseconds since the machine booted, sleep included.
+    std::int64_t GetElapsedRealtimeTime() const;
+    const std::string& getSocModelName() const { return soc_model_; }
+    int GetSDKLevel() const { return sdk_level_; }
+    // Queues the engine's quit (pause and save run first); logged and ignored when
+    // no input is running.
+    void FinishByAndroid() const;
+
+private:
+    std::string soc_model_;
+    int sdk_level_;
+};
+
+// GAME_NATIVE_SDK_LEVEL as a level, or kDefaultSdkLevel.
+int SdkLevelFromEnvironment();
+
 // What the advertising-id request answers to.
 class AdIdCallback {
 public:

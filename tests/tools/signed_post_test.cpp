@@ -321,3 +321,47 @@ TEST_F(FeedbackTest, WithoutActionsThePostStillGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SignedPostTest, LogEventsAndTheGlobalConfigurationAreSignedRoutes) {
+    struct Case {
+        std::string_view path;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {tools::kLogEventsPath, R"({"code":0,"msg":"ok"})"},
+        {tools::kGlobalConfigPath, std::string(tools::kDefaultGlobalConfig)},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = PostSigned(c.path, {{"events", engine::Json::array()}});
+        ASSERT_TRUE(outcome.success) << c.path;
+        EXPECT_EQ(outcome.success->first, 200) << c.path;
+        EXPECT_EQ(outcome.success->second, c.answer) << c.path;
+        const auto received = server_.ReceivedAt(c.path);
+        ASSERT_EQ(received.size(), 1u) << c.path;
+        EXPECT_TRUE(received[0].accepted) << received[0].verdict;
+        EXPECT_EQ(received[0].body->at("events"), engine::Json::array()) << c.path;
+
+        // Unsigned, or under a fault, neither gives its answer.
+        const Outcome plain = PostText(server_.url(c.path), R"({"events":[]})");
+        ASSERT_TRUE(plain.fail) << c.path;
+        EXPECT_EQ(plain.fail->first, 403) << c.path;
+        tools::Fault fault;
+        fault.kind = tools::FaultKind::Status;
+        fault.status = 503;
+        server_.SetFault(c.path, fault);
+        const Outcome faulted = PostSigned(c.path);
+        ASSERT_TRUE(faulted.fail) << c.path;
+        EXPECT_EQ(faulted.fail->first, 503) << c.path;
+        server_.ClearFaults();
+    }
+
+    const std::string other = R"({"ver":2,"sver":3,"IAD_Internal":30})";
+    server_.SetGlobalConfigAnswer(other);
+    const Outcome changed = PostSigned(tools::kGlobalConfigPath);
+    ASSERT_TRUE(changed.success);
+    EXPECT_EQ(changed.success->second, other);
+}
+
+}  // namespace

@@ -12,7 +12,8 @@
 namespace tools {
 namespace {
 
-constexpr std::string_view kSignedPaths[] = {kCrashNotePath, kFeedbackPath};
+constexpr std::string_view kSignedPaths[] = {kCrashNotePath, kFeedbackPath, kLogEventsPath,
+                                             kGlobalConfigPath};
 // Enough that the slow peers a test makes cannot take every one.
 constexpr size_t kServerWorkers = 64;
 
@@ -137,6 +138,11 @@ void GameTestServer::SetTimeStampWindow(std::chrono::seconds window) {
 void GameTestServer::SetTimeFormat(TimeFormat format) {
     std::lock_guard lock(mutex_);
     time_format_ = format;
+}
+
+void GameTestServer::SetGlobalConfigAnswer(std::string text) {
+    std::lock_guard lock(mutex_);
+    global_config_ = std::move(text);
 }
 
 void GameTestServer::SetFault(std::string_view path, Fault fault) {
@@ -322,6 +328,11 @@ void GameTestServer::Route() {
             if (apply_fault(path, res, Record(std::move(post))))
                 return;
             res.status = status;
+            if (status == 200 && path == kGlobalConfigPath) {
+                std::lock_guard lock(mutex_);
+                res.set_content(global_config_, "application/json");
+                return;
+            }
             res.set_content(Answer(status == 200 ? 0 : status, verdict), "application/json");
         });
     }

@@ -45,6 +45,12 @@ struct GameServerKeys {
 inline constexpr std::string_view kCrashNotePath = "/games/grey";
 inline constexpr std::string_view kNetworkTimePath = "/games/bef";
 inline constexpr std::string_view kFeedbackPath = "/games/clu";
+inline constexpr std::string_view kLogEventsPath = "/games/plent";
+// Answered with the global-configuration record (SetGlobalConfigAnswer).
+inline constexpr std::string_view kGlobalConfigPath = "/games/skd";
+inline constexpr std::string_view kDefaultGlobalConfig =
+    R"({"ver":1,"sver":1,"IAD_Internal":15,"HotStartInverval_Secs":10,"Af_Aj_LimitHour":1440,)"
+    R"("VAD_Shown_staged_rollout":0})";
 
 enum class FaultKind {
     None,
@@ -118,6 +124,9 @@ public:
     // More routes on the same port (bundle hosting); call before Start or Listen.
     void AddRoutes(const std::function<void(httplib::Server&)>& add);
 
+    // The text an accepted "/games/skd" post is answered with (200, as it is).
+    void SetGlobalConfigAnswer(std::string text);
+
     void SetFault(std::string_view path, Fault fault);
     void ClearFaults();
     void ReleaseStalls();
@@ -152,6 +161,7 @@ private:
     Clock clock_;
     std::chrono::seconds window_{300};
     TimeFormat time_format_ = TimeFormat::Number;
+    std::string global_config_{kDefaultGlobalConfig};
     std::map<std::string, Fault, std::less<>> faults_;
     std::vector<ReceivedPost> received_;
     // Spent signatures and their stamps. Only valid signatures enter and each names
