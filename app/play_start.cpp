@@ -135,11 +135,14 @@ void StartPlay() {
     game::RegisterCorePlayPageComponents();
     PlayListeners& listeners = Listeners();
     listeners.win = game::WaterGame::AddGameWinListener(AdvanceOnWin);
-    if (engine::Input::has_current())
+    if (engine::Input::has_current()) {
+        // One finger at a time: a second finger is ignored while one is down.
+        engine::Input::current().set_multi_touch_enabled(false);
         listeners.pause = engine::Input::current().add_pause_listener([](bool paused) {
             if (paused)
                 SaveRunningGame();
         });
+    }
     game::ModuleRegistry::waterGame().SetPageOpener(OpenOnPage);
     game::ModuleRegistry::waterGame().StartLevelFromSave(game::GameStartEntrance::ColdStart, true);
 }
