@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "drawing_fixtures.h"
-#include "engine/utf8.h"
 #include "engine/canvas.h"
 #include "engine/font_registry.h"
 #include "engine/graphics.h"
@@ -25,6 +24,7 @@
 #include "engine/screen.h"
 #include "engine/text_atlas.h"
 #include "engine/text_layout.h"
+#include "engine/utf8.h"
 #include "support/captured_log.h"
 #include "support/offscreen.h"
 #include "support/temp_dir.h"
@@ -186,6 +186,33 @@ TEST_F(TextColour, TagsColourTheirOwnLetters) {
     EXPECT_EQ(whites.red + whites.blue, 0);
     EXPECT_GT(blues.blue, 100);
     EXPECT_EQ(blues.red + blues.white, 0);
+}
+
+TEST_F(TextColour, AMarkedRangeOfPlainTextHasItsOwnColour) {
+    auto& canvas = drawing::put_canvas(scene_);
+    // The middle two of six letters marked blue.
+    auto& label = put_label(canvas, "HHHHHH", {0, 0}, {200, 64}, 40);
+    label.set_rich_text(false);
+    label.set_alignment(TextAlignX::Center, TextAlignY::Middle);
+    label.set_marked_range(2, 4, {0, 0, 255, 255});
+    const engine::Bitmap shot = draw();
+    const float width = label.text_size().x;
+    ASSERT_GT(width, 100);
+    const int left = static_cast<int>(kWidth / 2 - width / 2);
+    const int sixth = static_cast<int>(width / 6);
+    const Tally before = tally(shot, 0, left + 2 * sixth - 2);
+    const Tally marked = tally(shot, left + 2 * sixth + 2, left + 4 * sixth - 2);
+    const Tally after = tally(shot, left + 4 * sixth + 2, kWidth);
+    EXPECT_GT(before.white, 50);
+    EXPECT_EQ(before.blue, 0);
+    EXPECT_GT(marked.blue, 50);
+    EXPECT_EQ(marked.white, 0);
+    EXPECT_GT(after.white, 50);
+    EXPECT_EQ(after.blue, 0);
+
+    // An empty range marks nothing.
+    label.set_marked_range(3, 3, {0, 0, 255, 255});
+    EXPECT_EQ(tally(draw(), 0, kWidth).blue, 0);
 }
 
 TEST_F(TextColour, TagAlphaAndLabelAlphaMultiply) {
@@ -490,9 +517,9 @@ TEST(Utf8, IllFormedInputBecomesOneReplacementPerMaximalSubpart) {
     };
     const Case cases[] = {
         {"a\xC3\xA9", U"a\u00E9"},
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},          // overlong
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
-        {"\xE2\x82", U"\uFFFD"},                // cut short
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},                      // overlong
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // surrogate
+        {"\xE2\x82", U"\uFFFD"},                            // cut short
         {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
     };
