@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drawing_fixtures.h"
+#include "engine/utf8.h"
 #include "engine/canvas.h"
 #include "engine/font_registry.h"
 #include "engine/graphics.h"
@@ -24,7 +25,6 @@
 #include "engine/screen.h"
 #include "engine/text_atlas.h"
 #include "engine/text_layout.h"
-#include "engine/utf8.h"
 #include "support/captured_log.h"
 #include "support/offscreen.h"
 #include "support/temp_dir.h"
@@ -517,9 +517,9 @@ TEST(Utf8, IllFormedInputBecomesOneReplacementPerMaximalSubpart) {
     };
     const Case cases[] = {
         {"a\xC3\xA9", U"a\u00E9"},
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},                      // overlong
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // surrogate
-        {"\xE2\x82", U"\uFFFD"},                            // cut short
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},          // overlong
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+        {"\xE2\x82", U"\uFFFD"},                // cut short
         {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
     };
