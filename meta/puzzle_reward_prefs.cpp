@@ -72,9 +72,9 @@ void PuzzleRewardPrefs::Mend() {
 
 void PuzzleRewardPrefs::EnsurePages() {
     Mend();
-    if (PageCount() >= AllPageCount)
-        return;
-    for (int i = 0; i < PagesPerGroup; ++i) {
+    // A damaged count (not a whole number of groups) is made up to 48, never past it.
+    const int added = std::min(PagesPerGroup, AllPageCount - PageCount());
+    for (int i = 0; i < added; ++i) {
         iscollect_dataList.push_back(kEmptyPage);
         isnew_dataList.push_back(kEmptyPage);
         rewardList.push_back(false);

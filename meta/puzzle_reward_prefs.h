@@ -44,8 +44,9 @@ public:
     // Scratch buffer for editing page strings (not saved).
     std::string strb;
 
-    // Below 48 pages, adds one group of 4 empty pages. A record of 48 pages or more is
-    // left alone: more than 48 is damage, and dropping pages would drop collected pieces.
+    // Below 48 pages, adds one group of 4 empty pages (fewer where 4 would pass 48). A
+    // record of 48 pages or more is left alone: more than 48 is damage, and dropping pages
+    // would drop collected pieces.
     void EnsurePages();
     // Marks the piece collected and new; a bad page or piece is logged and ignored.
     void AddPiece(int page, int piece);

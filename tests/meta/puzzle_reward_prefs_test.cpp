@@ -34,7 +34,7 @@ TEST(PuzzleRewardPrefs, EnsurePagesAddsAGroupBelowFortyEightAndLeavesLargerRecor
         int after;
     };
     // 52 is a damaged record: it used to grow by 4 on every call.
-    const Case cases[] = {{0, 4}, {4, 8}, {44, 48}, {46, 50}, {48, 48}, {52, 52}, {60, 60}};
+    const Case cases[] = {{0, 4}, {4, 8}, {44, 48}, {46, 48}, {48, 48}, {52, 52}, {60, 60}};
     for (const Case& c : cases) {
         PuzzleRewardPrefs r = WithPages(c.pages);
         r.EnsurePages();
