@@ -204,7 +204,6 @@ std::unique_ptr<Game> Game::start(const engine::Paths& paths, bool offscreen) {
                                   [input] { engine::poll_window_events(*input); });
     bring_up_services(*game->engine_, paths);
     bring_up_ui(*game->engine_, paths);
-    game::OpenAnalyticsChannels(paths.data_dir());
     game::AppManager::AppLaunch();
     game::RegisterGameHooks();
     game::AppManager::Create();
@@ -224,7 +223,6 @@ Game::~Game() {
         root->OnApplicationPause(true);
     game::SaveTool::Save();
     game::ShutDownGame();
-    game::CloseAnalyticsChannels();
     shut_down_ui();
     game::NativePlugin::Reset();
     game::CloseAnalyticsChannels();

@@ -5,6 +5,7 @@
 #include "engine/camera.h"
 #include "engine/canvas.h"
 #include "engine/image.h"
+#include "engine/input_field.h"
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/particles.h"
@@ -312,6 +313,8 @@ void register_engine_types(ComponentRegistry& r) {
         .field("background", &Camera::background, &Camera::set_background);
     auto scroll = r.add<ScrollRect>("ScrollRect");
     add_scroll_rect_fields(scroll);
+    auto field = r.add<InputField>("InputField");
+    add_input_field_fields(field);
     register_media_types(r);
 }
 

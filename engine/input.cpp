@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -218,6 +219,153 @@ void Input::swipe(Vec2 from, Vec2 to, int steps) {
     push({InputEventKind::PointerLeave, to});
 }
 
+void Input::type_text(std::string text) {
+    InputEvent event{InputEventKind::TextInput, {}};
+    event.text = std::move(text);
+    push(event);
+}
+
+void Input::compose_text(std::string text) {
+    InputEvent event{InputEventKind::TextEditing, {}};
+    event.text = std::move(text);
+    push(event);
+}
+
+void Input::press_key(TextKey key) {
+    InputEvent event{InputEventKind::Key, {}};
+    event.key = key;
+    push(event);
+}
+
+void Input::finger_down(std::int64_t finger, Vec2 screen) {
+    push({InputEventKind::FingerDown, screen, finger});
+}
+
+void Input::finger_move(std::int64_t finger, Vec2 screen) {
+    push({InputEventKind::FingerMove, screen, finger});
+}
+
+void Input::finger_up(std::int64_t finger, Vec2 screen) {
+    push({InputEventKind::FingerUp, screen, finger});
+}
+
+int Input::touch_count() const {
+    return static_cast<int>(fingers_.size()) + (mouse_down_ ? 1 : 0);
+}
+
+void Input::begin_text_input(Component& receiver, Rect screen_rect) {
+    if (!dynamic_cast<TextInputHandler*>(&receiver)) {
+        log_error("Input: '" + receiver.object().name() + "' cannot take typed text");
+        return;
+    }
+    text_rect_ = screen_rect;
+    if (text_receiver_.get() == &receiver)
+        return;
+    lose_text_focus();
+    text_receiver_ = Handle<Component>(receiver);
+}
+
+void Input::end_text_input(const Component& receiver) {
+    if (text_receiver_.get() == &receiver)
+        lose_text_focus();
+}
+
+void Input::set_text_input_rect(const Component& receiver, Rect screen_rect) {
+    if (text_receiver_.get() == &receiver)
+        text_rect_ = screen_rect;
+}
+
+void Input::lose_text_focus() {
+    Component* receiver = text_receiver_.get();
+    text_receiver_.reset();
+    auto* handler = dynamic_cast<TextInputHandler*>(receiver);
+    if (!handler)
+        return;
+    try {
+        handler->on_text_focus_lost();
+    } catch (const std::exception& e) {
+        log_error(std::string("Input: text focus handler failed: ") + e.what());
+    }
+}
+
+void Input::press_outside_text(Object* target) {
+    const Component* receiver = text_receiver_.get();
+    if (!receiver)
+        return;
+    for (const Object* o = target; o; o = o->parent()) {
+        if (o == &receiver->object())
+            return;
+    }
+    lose_text_focus();
+}
+
+void Input::handle_text(const InputEvent& event) {
+    auto* handler = dynamic_cast<TextInputHandler*>(text_receiver_.get());
+    if (!handler || paused_)
+        return;
+    try {
+        if (event.kind == InputEventKind::TextInput)
+            handler->on_text_input(event.text);
+        else if (event.kind == InputEventKind::TextEditing)
+            handler->on_text_editing(event.text);
+        else
+            handler->on_text_key(event.key);
+    } catch (const std::exception& e) {
+        log_error(std::string("Input: text handler failed: ") + e.what());
+    }
+}
+
+void Input::handle_finger(const InputEvent& event) {
+    const bool down = std::find(fingers_.begin(), fingers_.end(), event.finger) != fingers_.end();
+    switch (event.kind) {
+        case InputEventKind::FingerDown:
+            if (paused_ || down || (!multi_touch_ && touch_count() > 0))
+                return;
+            fingers_.push_back(event.finger);
+            if (!pointer_finger_ && !pressed_) {
+                pointer_finger_ = event.finger;
+                pointer_down(event.position);
+            }
+            return;
+        case InputEventKind::FingerMove:
+            if (!paused_ && pointer_finger_ == event.finger)
+                pointer_move(event.position);
+            return;
+        default:
+            if (!down)
+                return;
+            std::erase(fingers_, event.finger);
+            if (pointer_finger_ == event.finger) {
+                pointer_finger_.reset();
+                pointer_up(event.position);
+                pointer_leave();
+            }
+            return;
+    }
+}
+
+void Input::handle_back() {
+    if (paused_)
+        return;
+    // The back key first closes the keyboard, and only that.
+    if (text_receiver_) {
+        lose_text_focus();
+        return;
+    }
+    back_pressed_ = true;
+    for (const ListenerId id : listener_ids()) {
+        // A copy: the listener may remove itself while it runs.
+        const std::function<void()> back = find_listener(id).back;
+        if (!back)
+            continue;
+        try {
+            back();
+        } catch (const std::exception& e) {
+            log_error(std::string("Input: back key listener failed: ") + e.what());
+        }
+    }
+}
+
 void Input::set_drag_threshold(float pixels) {
     if (std::isfinite(pixels) && pixels >= 0)
         drag_threshold_ = pixels;
@@ -255,6 +403,23 @@ std::optional<Vec2> Input::screen_point_of(const Object& object) {
     if (!view)
         return std::nullopt;
     return view->world_to_screen(rect->transform_point(rect->rect().center()));
+}
+
+std::optional<Rect> Input::screen_rect_of(const Object& object) {
+    const RectTransform* rect = RectTransform::of(object);
+    if (!rect || !object.active_in_hierarchy())
+        return std::nullopt;
+    const std::optional<View> view = root_view_of(object);
+    if (!view)
+        return std::nullopt;
+    Vec2 low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    Vec2 high{-low.x, -low.y};
+    for (const Vec2 corner : rect->world_corners()) {
+        const Vec2 p = view->world_to_screen(corner);
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+    return Rect::from_min_max(low, high);
 }
 
 std::optional<Vec2> Input::world_point_at(const Object& object, Vec2 screen) {
@@ -305,37 +470,27 @@ void Input::process() {
 void Input::handle(const InputEvent& event) {
     switch (event.kind) {
         case InputEventKind::PointerDown:
-            if (!paused_)
+            if (!paused_) {
+                mouse_down_ = true;
                 pointer_down(event.position);
+            }
             return;
         case InputEventKind::PointerMove:
             if (!paused_)
                 pointer_move(event.position);
             return;
         case InputEventKind::PointerUp:
-            if (!paused_)
+            if (!paused_) {
+                mouse_down_ = false;
                 pointer_up(event.position);
+            }
             return;
         case InputEventKind::PointerLeave:
             pointer_leave();
             return;
-        case InputEventKind::Back: {
-            if (paused_)
-                return;
-            back_pressed_ = true;
-            for (const ListenerId id : listener_ids()) {
-                // A copy: the listener may remove itself while it runs.
-                const std::function<void()> back = find_listener(id).back;
-                if (!back)
-                    continue;
-                try {
-                    back();
-                } catch (const std::exception& e) {
-                    log_error(std::string("Input: back key listener failed: ") + e.what());
-                }
-            }
+        case InputEventKind::Back:
+            handle_back();
             return;
-        }
         case InputEventKind::FocusLost:
             set_paused(true);
             return;
@@ -346,6 +501,16 @@ void Input::handle(const InputEvent& event) {
             set_paused(true);
             quit_requested_ = true;
             return;
+        case InputEventKind::FingerDown:
+        case InputEventKind::FingerMove:
+        case InputEventKind::FingerUp:
+            handle_finger(event);
+            return;
+        case InputEventKind::TextInput:
+        case InputEventKind::TextEditing:
+        case InputEventKind::Key:
+            handle_text(event);
+            return;
     }
 }
 
@@ -354,8 +519,12 @@ void Input::set_paused(bool paused) {
         return;
     paused_ = paused;
     if (paused) {
+        // Fingers and buttons lifted in the background never report it.
         cancel_press();
         pointer_leave();
+        mouse_down_ = false;
+        fingers_.clear();
+        pointer_finger_.reset();
     }
     for (const ListenerId id : listener_ids()) {
         const std::function<void(bool)> pause = find_listener(id).pause;
@@ -419,6 +588,7 @@ void Input::pointer_down(Vec2 position) {
     click_target_ = Handle<Object>(find_handler<PointerClickHandler>(target));
     drag_target_ = Handle<Object>(find_drag_handler(target));
     press_target_ = Handle<Object>(down ? down : click_target_.get());
+    press_outside_text(target);
     const PointerEvent event = event_at(position, target);
     send<PointerDownHandler>(down, "down", [&](auto& h) { h.on_pointer_down(event); });
 }

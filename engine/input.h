@@ -1,5 +1,6 @@
 #pragma once
-// Touches, the back key and pause. One pointer (on the desktop the mouse is the finger).
+// Touches, the back key, pause and typed text. One pointer (on the desktop the mouse is the
+// finger; on a touch screen the first finger down).
 //
 // Raw events (from the window, or injected by tests) queue up and are handled in the
 // engine's input phase. A press raycasts to the topmost UI graphic under the point: the
@@ -16,6 +17,16 @@
 // A press that moves the drag threshold or more starts a drag, if something handles
 // drags, and then it is no longer a click. Up goes to whoever took the down, wherever the
 // pointer is released; a click needs the release over the same click handler.
+//
+// Fingers are counted as they go down and up (touch_count); with multitouch off a finger
+// that comes down while another (or the mouse) is down is ignored altogether. Either way
+// only the first finger moves the pointer.
+//
+// Typed text goes to one receiver, the focused text field (see input_field.h): committed
+// text, the composition of an input method (marked, not yet committed) and the editing
+// keys. While a receiver has the focus the window system's text input is on, a press
+// outside the receiver's object takes the focus away, and so does the back key, which
+// then does nothing else.
 
 #include "engine/math2d.h"
 
@@ -23,6 +34,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +42,7 @@
 
 namespace engine {
 
+class Component;
 class Engine;
 class Graphic;
 class Object;
@@ -107,6 +120,7 @@ protected:
 };
 
 enum class InputEventKind {
+    // The mouse, or a synthetic finger of a test (see tap).
     PointerDown,
     PointerMove,
     PointerUp,
@@ -116,13 +130,42 @@ enum class InputEventKind {
     FocusLost,
     FocusGained,
     // The window was closed: the pause path runs, then quit_requested() turns true.
-    Quit
+    Quit,
+    // Fingers of a touch screen, told apart by `finger`.
+    FingerDown,
+    FingerMove,
+    FingerUp,
+    // Committed text in `text` (UTF-8).
+    TextInput,
+    // The whole composition of the input method in `text`; empty when it ended.
+    TextEditing,
+    // An editing key in `key`.
+    Key
 };
+
+enum class TextKey { Backspace, Enter };
 
 struct InputEvent {
     InputEventKind kind = InputEventKind::PointerMove;
-    // Screen pixels from the bottom-left corner (pointer events only).
+    // Screen pixels from the bottom-left corner (pointer and finger events).
     Vec2 position;
+    std::int64_t finger = 0;
+    std::string text;
+    TextKey key = TextKey::Backspace;
+};
+
+// The receiver of typed text, implemented by a component (the text field).
+class TextInputHandler {
+public:
+    virtual void on_text_input(std::string_view text) = 0;
+    virtual void on_text_editing(std::string_view composition) = 0;
+    virtual void on_text_key(TextKey key) = 0;
+    // The focus went elsewhere: a press outside, the back key, another receiver, or
+    // end_text_input.
+    virtual void on_text_focus_lost() = 0;
+
+protected:
+    ~TextInputHandler() = default;
 };
 
 using ListenerId = std::uint64_t;
@@ -149,6 +192,35 @@ public:
     // A finger pressed at `from`, moved to `to` in `steps` moves, and lifted.
     void swipe(Vec2 from, Vec2 to, int steps = 4);
     void press_back() { push({InputEventKind::Back, {}}); }
+    // Text committed by the keyboard or the input method.
+    void type_text(std::string text);
+    // The input method's composition so far (empty: it ended without a commit).
+    void compose_text(std::string text);
+    void press_key(TextKey key);
+    // A finger of a touch screen.
+    void finger_down(std::int64_t finger, Vec2 screen);
+    void finger_move(std::int64_t finger, Vec2 screen);
+    void finger_up(std::int64_t finger, Vec2 screen);
+
+    // Fingers down now (the mouse's button counts as one).
+    int touch_count() const;
+    bool multi_touch_enabled() const { return multi_touch_; }
+    // On by default; the game turns it off at start-up.
+    void set_multi_touch_enabled(bool on) { multi_touch_ = on; }
+
+    // --- Typed text
+    // Gives `receiver` (a component that is a TextInputHandler) the text focus; the one that
+    // had it is told it lost it. `screen_rect` is where the text is, for the on-screen
+    // keyboard and the input method's window.
+    void begin_text_input(Component& receiver, Rect screen_rect);
+    // Takes the focus from `receiver` (nothing when it does not have it).
+    void end_text_input(const Component& receiver);
+    void set_text_input_rect(const Component& receiver, Rect screen_rect);
+    // The focused receiver, or null.
+    Component* text_receiver() const { return text_receiver_.get(); }
+    // Whether the window system's text input should be on.
+    bool text_input_active() const { return text_receiver() != nullptr; }
+    Rect text_input_rect() const { return text_rect_; }
 
     // Pixels a press must move before it becomes a drag (the game sets it from the dpi).
     float drag_threshold() const { return drag_threshold_; }
@@ -159,6 +231,8 @@ public:
     Graphic* raycast(Vec2 screen) const;
     // Where the centre of the object's rectangle is on the screen.
     static std::optional<Vec2> screen_point_of(const Object& object);
+    // The screen rectangle around the object's rectangle.
+    static std::optional<Rect> screen_rect_of(const Object& object);
     // The world point under a screen point, as the canvas of `object` sees it; nullopt when
     // that canvas is not on the screen.
     static std::optional<Vec2> world_point_at(const Object& object, Vec2 screen);
@@ -187,6 +261,12 @@ private:
     void pointer_move(Vec2 position);
     void pointer_up(Vec2 position);
     void pointer_leave();
+    void handle_finger(const InputEvent& event);
+    void handle_text(const InputEvent& event);
+    void handle_back();
+    // Takes the focus from the receiver when the press at `target` is outside it.
+    void press_outside_text(Object* target);
+    void lose_text_focus();
     void set_paused(bool paused);
     void cancel_press();
     std::vector<ListenerId> listener_ids() const;
@@ -219,6 +299,15 @@ private:
     Handle<Object> drag_target_;
     // The hit and its ancestors, hit first.
     std::vector<Handle<Object>> hovered_;
+
+    bool multi_touch_ = true;
+    bool mouse_down_ = false;
+    std::vector<std::int64_t> fingers_;
+    // The finger that moves the pointer.
+    std::optional<std::int64_t> pointer_finger_;
+
+    Handle<Component> text_receiver_;
+    Rect text_rect_;
 };
 
 }  // namespace engine

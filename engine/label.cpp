@@ -3,6 +3,7 @@
 #include "engine/canvas.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
+#include "engine/utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,9 @@ Label::Label(const Label& other)
     : Cloneable(other),
       text_(other.text_),
       rich_text_(other.rich_text_),
+      mark_begin_(other.mark_begin_),
+      mark_end_(other.mark_end_),
+      mark_color_(other.mark_color_),
       font_size_(other.font_size_),
       line_spacing_(other.line_spacing_),
       align_x_(other.align_x_),
@@ -41,6 +45,39 @@ void Label::set_text(std::string text) {
 void Label::set_rich_text(bool on) {
     dirty_ = dirty_ || on != rich_text_;
     rich_text_ = on;
+}
+
+void Label::set_marked_range(std::size_t begin, std::size_t end, Color32 color) {
+    if (begin >= end)
+        begin = end = 0;
+    dirty_ = dirty_ || begin != mark_begin_ || end != mark_end_ || color != mark_color_;
+    mark_begin_ = begin;
+    mark_end_ = end;
+    mark_color_ = color;
+}
+
+std::vector<TextSpan> Label::spans() const {
+    if (rich_text_ || mark_begin_ >= mark_end_)
+        return rich_text_ ? parse_rich_text(text_) : plain_text(text_);
+    // Characters wholly before the mark, and those that start before its end.
+    std::u32string text;
+    std::size_t from = 0, to = 0;
+    for (std::size_t pos = 0; pos < text_.size();) {
+        const std::size_t start = pos;
+        text.push_back(next_utf8(text_, pos));
+        if (pos <= mark_begin_)
+            from = text.size();
+        if (start < mark_end_)
+            to = text.size();
+    }
+    std::vector<TextSpan> out;
+    if (from > 0)
+        out.push_back({text.substr(0, from), std::nullopt});
+    if (to > from)
+        out.push_back({text.substr(from, to - from), mark_color_});
+    if (to < text.size())
+        out.push_back({text.substr(to), std::nullopt});
+    return out;
 }
 
 void Label::set_font_size(float size) {
@@ -191,8 +228,7 @@ void Label::ensure_layout() const {
         return;
     made_ = {true, fonts().revision(), scale, area};
     dirty_ = false;
-    const std::vector<TextSpan> spans = rich_text_ ? parse_rich_text(text_) : plain_text(text_);
-    const TextLayout layout = fit(spans, area);
+    const TextLayout layout = fit(spans(), area);
     render(layout);
     lines_ = static_cast<int>(layout.lines.size());
     size_px_ = {static_cast<float>(layout.width), static_cast<float>(layout.height)};

@@ -32,6 +32,12 @@ public:
     // Whether colour tags are read (on by default); off shows them as text.
     bool rich_text() const { return rich_text_; }
     void set_rich_text(bool on);
+    // A byte range of the text drawn in its own colour (the label's alpha still applies):
+    // the part of a typed text not yet committed. Read only while rich text is off; ends
+    // inside a character widen to take it whole. An empty range marks nothing.
+    void set_marked_range(std::size_t begin, std::size_t end, Color32 color);
+    std::size_t marked_begin() const { return mark_begin_; }
+    std::size_t marked_end() const { return mark_end_; }
 
     float font_size() const { return font_size_; }
     // Clamped to 1 .. 500.
@@ -78,10 +84,14 @@ private:
     float raster_scale() const;
     void ensure_layout() const;
     TextLayout fit(const std::vector<TextSpan>& spans, Vec2 area) const;
+    std::vector<TextSpan> spans() const;
     void render(const TextLayout& layout) const;
 
     std::string text_;
     bool rich_text_ = true;
+    std::size_t mark_begin_ = 0;
+    std::size_t mark_end_ = 0;
+    Color32 mark_color_{};
     float font_size_ = 24;
     float line_spacing_ = 1;
     TextAlignX align_x_ = TextAlignX::Left;

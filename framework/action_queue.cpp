@@ -133,7 +133,10 @@ ActionQueueManager::Sets& ActionQueueManager::sets() {
 }
 
 std::shared_ptr<ActionQueue> ActionQueueManager::GetQueue(const std::string& name) {
-    return std::shared_ptr<ActionQueue>(new ActionQueue(name));
+    std::shared_ptr<ActionQueue>& queue = sets().named[name];
+    if (!queue)
+        queue = std::shared_ptr<ActionQueue>(new ActionQueue(name));
+    return queue;
 }
 
 void ActionQueueManager::Register(const std::shared_ptr<ActionQueue>& queue) {
@@ -172,6 +175,7 @@ void ActionQueueManager::Reset() {
     s.running.clear();
     s.running_members.clear();
     s.pending.clear();
+    s.named.clear();
 }
 
 }  // namespace game

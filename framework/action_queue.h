@@ -86,12 +86,13 @@ private:
 
 class ActionQueueManager {
 public:
+    // The one queue of that name, made on the first ask; every holder of a name shares it.
     static std::shared_ptr<ActionQueue> GetQueue(const std::string& name);
     static void Register(const std::shared_ptr<ActionQueue>& queue);
     // Called once per frame by the late-update driver. A step that throws is
     // logged; its queue stays where it was and the other queues still tick.
     static void Tick();
-    // Forgets every queue (tests, or a full restart of the game).
+    // Forgets every queue, named ones included (tests, or a full restart of the game).
     static void Reset();
 
 private:
@@ -100,6 +101,7 @@ private:
         std::vector<std::shared_ptr<ActionQueue>> running;
         std::unordered_set<const ActionQueue*> running_members;
         std::vector<std::shared_ptr<ActionQueue>> pending;
+        std::unordered_map<std::string, std::shared_ptr<ActionQueue>> named;
     };
     static Sets& sets();
 };

@@ -1,5 +1,6 @@
 #include "framework/localized_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <unordered_map>
@@ -35,7 +36,8 @@ std::unordered_map<LanguagesCmpt*, std::unique_ptr<LanguagesCmpt>>& in_use() {
     return map;
 }
 
-void CollectLabels(engine::Object& object, std::vector<engine::Handle<engine::Label>>& out) {
+void CollectLabels(engine::Object& object, std::vector<engine::Handle<engine::Label>>& out,
+                   std::vector<const engine::Label*>& typed) {
     if (object.is_destroyed())
         return;
     for (size_t i = 0; i < object.component_count(); ++i) {
@@ -44,9 +46,21 @@ void CollectLabels(engine::Object& object, std::vector<engine::Handle<engine::La
             continue;
         if (auto* label = dynamic_cast<engine::Label*>(&component))
             out.emplace_back(*label);
+        if (auto* field = dynamic_cast<engine::InputField*>(&component))
+            typed.push_back(field->text_label());
     }
     for (size_t i = 0; i < object.child_count(); ++i)
-        CollectLabels(object.child(i), out);
+        CollectLabels(object.child(i), out, typed);
+}
+
+// Every label under `object` but the text labels of input fields: what the player typed
+// is never translated (their placeholders are).
+void CollectLabels(engine::Object& object, std::vector<engine::Handle<engine::Label>>& out) {
+    std::vector<const engine::Label*> typed;
+    CollectLabels(object, out, typed);
+    std::erase_if(out, [&](const engine::Handle<engine::Label>& label) {
+        return std::find(typed.begin(), typed.end(), label.get()) != typed.end();
+    });
 }
 
 void CollectFitters(engine::Object& object, std::vector<HSizeFitterWithLimitBound*>& out) {
@@ -212,6 +226,11 @@ void EnhanceTextMeshPro::SetLocalizedTextIn(engine::Label* label, GameLanguage l
 void EnhanceTextMeshPro::SetRawText(engine::Label& label, const std::string& text) {
     LocalizedLabel::Of(label).TransState = TranslateState::NotRequired;
     label.set_text(text);
+}
+
+void EnhanceTextMeshPro::ClearInput(engine::InputField* field) {
+    if (field)
+        field->SetText({});
 }
 
 void EnhanceTextMeshPro::SetRawTextFormat(engine::Label& label, const std::string& text,

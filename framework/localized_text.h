@@ -9,6 +9,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/input_field.h"
 #include "engine/label.h"
 #include "engine/object.h"
 #include "framework/delegate.h"
@@ -61,7 +62,11 @@ public:
     static void SetRawText(engine::Label& label, const std::string& text);
     static void SetRawTextFormat(engine::Label& label, const std::string& text,
                                  const TextArgs& args);
+    // Empties a text input field (its value-changed listeners hear of it).
+    static void ClearInput(engine::InputField* field);
 };
+// The name the forms' code uses.
+using EnhanceText = EnhanceTextMeshPro;
 
 // Tracks the labels under one object (those that exist when it is made) and
 // translates them again on a language change. Pooled, never destroyed.

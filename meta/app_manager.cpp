@@ -37,7 +37,7 @@
 #include "meta/user_property_dot.h"
 #include "meta/user_settings_module.h"
 #include "play/page_core_play.h"
-#include "services/analytics/analytics_loggers.h"
+#include "services/analytics/sdk_loggers.h"
 #include "services/analytics/mgr_analyse.h"
 #include "services/native/native_utils.h"
 #include "ui/post_blur_manager.h"

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "framework/action_queue_holders.h"
 #include "framework/debug_tool.h"
 
 namespace game {
@@ -149,33 +150,14 @@ void CorePlayServices::SetAnalytics(std::unique_ptr<ICorePlayAnalytics> service)
     Put<ICorePlayAnalytics, NoAnalytics>(std::move(service));
 }
 
-namespace {
-
-struct Queues {
-    std::shared_ptr<ActionQueue> gameWin, gameOpen, home;
-};
-
-Queues& QueueSlots() {
-    static Queues queues;
-    return queues;
-}
-
-std::shared_ptr<ActionQueue> Named(std::shared_ptr<ActionQueue>& slot, const char* name) {
-    if (!slot)
-        slot = ActionQueueManager::GetQueue(name);
-    return slot;
-}
-
-}  // namespace
-
 std::shared_ptr<ActionQueue> CorePlayServices::GameWinActionQueue() {
-    return Named(QueueSlots().gameWin, "GameWinActionQueue");
+    return game::GameWinActionQueue::GetInstance().Queue();
 }
 std::shared_ptr<ActionQueue> CorePlayServices::GameOpenAniQueue() {
-    return Named(QueueSlots().gameOpen, "GameOpenAniQueue");
+    return GameOpenAniQueueManager::GetInstance().Queue();
 }
 std::shared_ptr<ActionQueue> CorePlayServices::HomeActionQueue() {
-    return Named(QueueSlots().home, "HomeActionQueue");
+    return HomeActionQueueManager::GetInstance().Queue();
 }
 
 void CorePlayServices::Reset() {
@@ -183,7 +165,8 @@ void CorePlayServices::Reset() {
     SetAds(nullptr);
     SetPopups(nullptr);
     SetAnalytics(nullptr);
-    QueueSlots() = {};
+    // The page's three are the game's only queues: every one starts again empty.
+    ActionQueueManager::Reset();
 }
 
 }  // namespace game

@@ -105,12 +105,14 @@ public:
     static void SetPopups(std::unique_ptr<ICorePlayPopups> service);
     static void SetAnalytics(std::unique_ptr<ICorePlayAnalytics> service);
 
-    // The queues the page plays (shared with whoever adds steps to them).
+    // The queues the page plays: those of the holders in action_queue_holders.h, so a step
+    // a holder adds is played by the page.
     static std::shared_ptr<ActionQueue> GameWinActionQueue();
     static std::shared_ptr<ActionQueue> GameOpenAniQueue();
     static std::shared_ptr<ActionQueue> HomeActionQueue();
 
-    // Every service back to its default, counters to a new player's (between tests).
+    // Every service back to its default, counters to a new player's, every queue forgotten
+    // (between tests).
     static void Reset();
 };
 

@@ -450,3 +450,76 @@ TEST_F(InputTest, HandlerThatDestroysItsObjectMidPressIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputTest, FingersAreCountedAndOnlyTheFirstMovesThePointer) {
+    Object& root = canvas("canvas");
+    record<Clicks>(box(root, "a", {-150, 0}));
+    record<Clicks>(box(root, "b", {150, 0}));
+    struct Case {
+        const char* name;
+        bool multi_touch;
+        // Fingers down after the second finger came down on "b".
+        int with_second;
+    };
+    const Case cases[] = {
+        {"multitouch on: the second finger counts", true, 2},
+        {"multitouch off: the second finger is ignored", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        input_.set_multi_touch_enabled(c.multi_touch);
+        input_.finger_down(7, at(-150, 0));
+        frame();
+        EXPECT_EQ(input_.touch_count(), 1);
+        input_.finger_down(8, at(150, 0));
+        input_.finger_move(8, at(150, 10));
+        frame();
+        EXPECT_EQ(input_.touch_count(), c.with_second);
+        input_.finger_up(8, at(150, 10));
+        frame();
+        EXPECT_EQ(input_.touch_count(), 1);
+        input_.finger_up(7, at(-150, 0));
+        frame();
+        EXPECT_EQ(input_.touch_count(), 0);
+        // The second finger never pressed "b"; the first made a whole click on "a".
+        EXPECT_EQ(log_, (Log{"a:down", "a:up", "a:click"}));
+    }
+}
+
+TEST_F(InputTest, TheMouseCountsAsOneFingerAndPausingLiftsEverything) {
+    Object& root = canvas("canvas");
+    record<Clicks>(box(root, "b"));
+    input_.set_multi_touch_enabled(false);
+    using K = engine::InputEventKind;
+    input_.push({K::PointerDown, at(0, 0)});
+    frame();
+    EXPECT_EQ(input_.touch_count(), 1);
+    // A finger while the mouse is down is a second finger.
+    input_.finger_down(1, at(0, 0));
+    frame();
+    EXPECT_EQ(input_.touch_count(), 1);
+    input_.push({K::PointerUp, at(0, 0)});
+    frame();
+    EXPECT_EQ(input_.touch_count(), 0);
+
+    input_.set_multi_touch_enabled(true);
+    input_.finger_down(1, at(0, 0));
+    input_.finger_down(2, at(0, 0));
+    frame();
+    EXPECT_EQ(input_.touch_count(), 2);
+    input_.push({K::FocusLost, {}});
+    frame();
+    EXPECT_EQ(input_.touch_count(), 0);
+    // Their lifts, reported late, change nothing; a fresh finger starts a fresh press.
+    input_.push({K::FocusGained, {}});
+    input_.finger_up(1, at(0, 0));
+    input_.finger_up(2, at(0, 0));
+    input_.finger_down(3, at(0, 0));
+    frame();
+    EXPECT_EQ(input_.touch_count(), 1);
+}
+
+}  // namespace

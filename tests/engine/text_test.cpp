@@ -188,6 +188,33 @@ TEST_F(TextColour, TagsColourTheirOwnLetters) {
     EXPECT_EQ(blues.red + blues.white, 0);
 }
 
+TEST_F(TextColour, AMarkedRangeOfPlainTextHasItsOwnColour) {
+    auto& canvas = drawing::put_canvas(scene_);
+    // The middle two of six letters marked blue.
+    auto& label = put_label(canvas, "HHHHHH", {0, 0}, {200, 64}, 40);
+    label.set_rich_text(false);
+    label.set_alignment(TextAlignX::Center, TextAlignY::Middle);
+    label.set_marked_range(2, 4, {0, 0, 255, 255});
+    const engine::Bitmap shot = draw();
+    const float width = label.text_size().x;
+    ASSERT_GT(width, 100);
+    const int left = static_cast<int>(kWidth / 2 - width / 2);
+    const int sixth = static_cast<int>(width / 6);
+    const Tally before = tally(shot, 0, left + 2 * sixth - 2);
+    const Tally marked = tally(shot, left + 2 * sixth + 2, left + 4 * sixth - 2);
+    const Tally after = tally(shot, left + 4 * sixth + 2, kWidth);
+    EXPECT_GT(before.white, 50);
+    EXPECT_EQ(before.blue, 0);
+    EXPECT_GT(marked.blue, 50);
+    EXPECT_EQ(marked.white, 0);
+    EXPECT_GT(after.white, 50);
+    EXPECT_EQ(after.blue, 0);
+
+    // An empty range marks nothing.
+    label.set_marked_range(3, 3, {0, 0, 255, 255});
+    EXPECT_EQ(tally(draw(), 0, kWidth).blue, 0);
+}
+
 TEST_F(TextColour, TagAlphaAndLabelAlphaMultiply) {
     auto& canvas = drawing::put_canvas(scene_);
     auto& half = put_label(canvas, "<color=#00FF0080>HH</color>", {-50, 0}, {90, 60}, 40);

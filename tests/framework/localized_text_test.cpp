@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/label.h"
@@ -88,6 +89,32 @@ TEST_F(LocalizedTextTest, TrackerTranslatesKeysAndLeavesOtherTextsForGood) {
     EXPECT_EQ(title.text(), kQuit);
     EXPECT_EQ(count.text(), "43");
     LanguagesCmpt::Release(tracker);
+}
+
+TEST_F(LocalizedTextTest, WhatThePlayerTypedIsNeverTranslatedButThePlaceholderIs) {
+    engine::Object& view = engine_.scene().create("FeedbackView");
+    engine::Object& input = view.create_child("Input");
+    engine::Label& typed = MakeLabel(input, "Text", "");
+    engine::Label& hint = MakeLabel(input, "Placeholder", kQuit);
+    auto& field = input.add_component<engine::InputField>();
+    std::vector<std::string> changes;
+    field.add_value_changed_listener([&](const std::string& t) { changes.push_back(t); });
+    field.SetText(kQuit);
+    engine_.advance_frames(1);
+    EXPECT_EQ(typed.text(), kQuit);
+
+    LanguagesCmpt* tracker = LanguagesCmpt::Get(&view);
+    EXPECT_EQ(tracker->TrackedCount(), 1u);
+    tracker->OnLanguageChanged(GameLanguage::French);
+    EXPECT_EQ(hint.text(), "Voulez-vous vraiment quitter le jeu ?");
+    EXPECT_EQ(typed.text(), kQuit);
+    LanguagesCmpt::Release(tracker);
+
+    // Clearing the field is a change its listeners hear of.
+    game::EnhanceText::ClearInput(&field);
+    game::EnhanceText::ClearInput(nullptr);
+    EXPECT_EQ(field.GetText(), "");
+    EXPECT_EQ(changes, (std::vector<std::string>{kQuit, ""}));
 }
 
 TEST_F(LocalizedTextTest, NoChangeMeansNothingHappens) {

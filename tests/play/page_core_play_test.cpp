@@ -16,6 +16,7 @@
 #include "engine/image.h"
 #include "engine/input.h"
 #include "engine/label.h"
+#include "framework/action_queue_holders.h"
 #include "framework/input_manager.h"
 #include "framework/save_tool.h"
 #include "meta/color_module.h"
@@ -535,6 +536,28 @@ TEST_F(CorePlayPageTest, TheWinShowsTheInterstitialThenTheWinPopUpThatStartsTheN
     EXPECT_FALSE(Play().CheckIsPlayOpenAni());
     EXPECT_EQ(game::CorePlayServices::GameWinActionQueue()->State(),
               game::ActionQueueState::Complete);
+}
+
+TEST_F(CorePlayPageTest, APromptStepAddedThroughTheWinHolderComesBeforeTheInterstitial) {
+    game::CorePlayServices::SetAds(std::make_unique<ShowingAds>(r_));
+    SetBoard({{1, 0, 0}, {0, 0}, {1, 1}, {}});
+    // As a prompt module adds its step from the game-won event, before the win animation.
+    double promptAt = -1;
+    bool promptClosed = false;
+    game::GameWinActionQueue::GetInstance().Add(
+        game::ActionQueue::CreateDoOnce([&] { promptAt = engine::Engine::current().time().time(); },
+                                        [&] { return promptClosed; }),
+        0);
+    page_->OnGameWinAfterAni();
+    Wait(1.0);
+    EXPECT_GE(promptAt, 0);
+    EXPECT_TRUE(r_.ads.empty());
+    EXPECT_FALSE(r_.winNext);
+    promptClosed = true;
+    Wait(1.0);
+    ASSERT_EQ(r_.ads.size(), 1u);
+    EXPECT_GT(r_.ads[0].second, promptAt);
+    EXPECT_TRUE(r_.winNext);
 }
 
 TEST_F(CorePlayPageTest, APopUpOverTheEndOfTheOpenAnimationClearsTheQueuesUnplayed) {
