@@ -13,6 +13,7 @@
 #include "engine/scroll_rect.h"
 #include "engine/skeleton_animation.h"
 #include "engine/sprite_renderer.h"
+#include "engine/toggle.h"
 #include "engine/transform.h"
 
 #include <algorithm>
@@ -312,6 +313,10 @@ void register_engine_types(ComponentRegistry& r) {
         .field("background", &Camera::background, &Camera::set_background);
     auto scroll = r.add<ScrollRect>("ScrollRect");
     add_scroll_rect_fields(scroll);
+    r.add<Toggle>("Toggle")
+        .field("is_on", &Toggle::is_on, &Toggle::set_is_on_without_notify)
+        .field("interactable", &Toggle::interactable, &Toggle::set_interactable)
+        .field("graphic", &Toggle::graphic_path, &Toggle::set_graphic_path);
     register_media_types(r);
 }
 
