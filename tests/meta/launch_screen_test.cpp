@@ -29,6 +29,7 @@
 #include "framework/input_manager.h"
 #include "framework/localization_manager.h"
 #include "framework/save_tool.h"
+#include "framework/ui_fade_manager.h"
 #include "meta/module_registry.h"
 #include "puzzle/model_hooks.h"
 #include "puzzle/water_game_module.h"
@@ -257,6 +258,33 @@ TEST_F(LaunchScreenTest, TheFadeLeavesNoBlockAndTakesTheScreenAndTheSplashAway) 
     EXPECT_FALSE(game::InputManger::IsBlocked());
     EXPECT_FALSE(screenObject);
     EXPECT_FALSE(splash);
+}
+
+// Through the screen fade of the start scene, as the game runs it.
+TEST_F(LaunchScreenTest, TheScreenFadeAlsoEndsWithoutABlock) {
+    ASSERT_TRUE(game::UIFadeManger::Init(20.0f / 960));
+    PrivacyFlag::SetFirstFlag();
+    LaunchScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    engine::Handle<engine::Object> screenObject(screen->object());
+    engine_.advance_seconds(3);
+    EXPECT_EQ(log_.back(), "level opened");
+    EXPECT_FALSE(game::InputManger::IsBlocked());
+    EXPECT_FALSE(screenObject);
+    EXPECT_EQ(game::UIFadeManger::Instance()->ActiveFades(), 0);
+}
+
+// Taken away by something else while it fades: its block goes with it.
+TEST_F(LaunchScreenTest, AScreenDestroyedDuringItsFadeLeavesNoBlock) {
+    PrivacyFlag::SetFirstFlag();
+    LaunchScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    while (log_.empty() || log_.back() != "level opened")
+        engine_.advance_frames(1);
+    ASSERT_TRUE(game::InputManger::IsBlocked());
+    screen->object().destroy();
+    engine_.advance_seconds(1);
+    EXPECT_FALSE(game::InputManger::IsBlocked());
 }
 
 TEST_F(LaunchScreenTest, ThePolicyTapRecordsTheReasonAndOpensTheConfiguredPage) {
