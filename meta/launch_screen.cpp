@@ -1,6 +1,7 @@
 #include "meta/launch_screen.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "bundles/address_local.h"
@@ -189,11 +190,9 @@ engine::Routine LaunchScreen::ProgressRoutine(bool) {
     if (sliderRect)
         engine::tween_anchor_max(*sliderRect, {kLoadingAnchor, 0.5f}, kFillTime);
     co_await engine::wait_seconds(kFillTime);
-    if (launchRoutine)
-        co_await launchRoutine();
+    co_await RunStage(launchRoutine, "launch");
     co_await engine::next_frame();
-    if (preloadRoutine)
-        co_await preloadRoutine();
+    co_await RunStage(preloadRoutine, "preload");
     co_await engine::next_frame();
     if (sliderRect)
         engine::tween_anchor_max(*sliderRect, {1, 0.5f}, kFinishTime);
@@ -213,6 +212,21 @@ engine::Routine LaunchScreen::ProgressRoutine(bool) {
         if (LaunchScreen* screen = self.get())
             screen->OnFadeDone();
     });
+}
+
+// A stage that throws is logged and the launch goes on: a screen stuck on its bar
+// would never let the player in.
+engine::Routine LaunchScreen::RunStage(const RoutineFactory& factory, std::string what) {
+    if (!factory)
+        co_return;
+    try {
+        co_await factory();
+    } catch (const std::exception& e) {
+        DebugTool::LogError(DebugTag::UI,
+                            "LaunchScreen: the " + what + " routine failed: " + e.what());
+    } catch (...) {
+        DebugTool::LogError(DebugTag::UI, "LaunchScreen: the " + what + " routine failed");
+    }
 }
 
 float LaunchScreen::GetAdaptRatio(engine::Vec2 reference) {

@@ -92,6 +92,7 @@ private:
     void ReleaseBlock();
     void ShowState(bool agreed);
     void StartProgress(bool first);
+    static engine::Routine RunStage(const RoutineFactory& factory, std::string what);
 
     RoutineFactory launchRoutine;
     RoutineFactory preloadRoutine;

@@ -34,14 +34,14 @@ engine::Object& Layer(engine::Object& root, const char* name, int order) {
     return layer;
 }
 
-// Behind the launch screen: the colours of its background, so nothing flashes before
-// the screen's own picture is drawn.
+// Behind the launch screen, fading out with it. Black as the cameras' clear, so a start
+// that never gets to the launch screen (an empty package) shows what it did before.
 void BuildSplashBg(engine::Object& pageLayer) {
     engine::Object& splash = pageLayer.create_child(kSplashBgName);
     Stretch(splash);
     splash.add_component<engine::CanvasGroup>();
     auto& image = splash.add_component<engine::Image>();
-    image.set_color({0.18f, 0.36f, 0.62f, 1});
+    image.set_color({0, 0, 0, 1});
     image.set_raycast_target(false);
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "bundles/bundle_platform.h"
+#include "bundles/res_manager.h"
 #include "engine/animation.h"
 #include "engine/engine.h"
 #include "engine/template.h"
@@ -16,6 +18,7 @@
 #include "support/captured_log.h"
 #include "support/package_dir.h"
 #include "support/package_sprites.h"
+#include "support/temp_dir.h"
 #include "ui/start_scene.h"
 #include "ui/ui_manager.h"
 
@@ -52,6 +55,7 @@ protected:
         return splash && splash->active_self();
     }
 
+    testing_support::TempDir dir_;
     engine::Engine engine_;
     engine::Tweens tweens_{engine_};
     testing_support::PackageSprites sprites_;
@@ -101,6 +105,19 @@ TEST_F(HotStartADSplashTest, AThrowingEndActionIsLoggedAndTheSplashStillCloses) 
     EXPECT_TRUE(log_.has(engine::LogKind::Error, "ADSplash DisAppear:gone"));
     EXPECT_FALSE(HotStartADSplash::IsShowing);
     EXPECT_FALSE(Up());
+}
+
+// Without a template source it comes from the package's bundle.
+TEST_F(HotStartADSplashTest, ItComesFromThePackageBundle) {
+    HotStartADSplash::Reset();
+    HotStartADSplash::SetTemplateSource(nullptr);
+    game::BundlePlatform::SetFolders(testing_support::PackageDir(), dir_.path());
+    engine::Object* splash = HotStartADSplash::GetInstance().Splash();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->name(), "ADSplash");
+    EXPECT_GT(ClipLength(HotStartADSplash::kInClip), 0);
+    game::ResManager::Reset();
+    game::BundlePlatform::Reset();
 }
 
 // A template without the clips: each step waits the fallback 0.1 s.

@@ -10,9 +10,12 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bundles/bundle_platform.h"
+#include "bundles/res_manager.h"
 #include "engine/canvas.h"
 #include "engine/engine.h"
 #include "engine/font_registry.h"
@@ -285,6 +288,50 @@ TEST_F(LaunchScreenTest, AScreenDestroyedDuringItsFadeLeavesNoBlock) {
     screen->object().destroy();
     engine_.advance_seconds(1);
     EXPECT_FALSE(game::InputManger::IsBlocked());
+}
+
+engine::Routine Failing(std::vector<std::string>* log) {
+    log->push_back("launch start");
+    co_await engine::next_frame();
+    throw std::runtime_error("no manifest");
+}
+
+TEST_F(LaunchScreenTest, AFailingLaunchRoutineIsLoggedAndTheGameStillOpens) {
+    PrivacyFlag::SetFirstFlag();
+    engine::Object* made = engine::instantiate_template_file(
+        engine_.scene(),
+        kContent / "bundles/local/prefab_launchscreen_launchscreen_prefab/LaunchScreen.json",
+        &game::UIManager::RootPage()->object());
+    ASSERT_NE(made, nullptr);
+    game::ModuleRegistry::waterGame().SetPageOpener(
+        [this](game::WaterGame&, bool) { log_.push_back("level opened"); });
+    made->get_component<LaunchScreen>()->Init(
+        Splash(), [this] { return Failing(&log_); }, [this] { return Step(&log_, "preload", 1); });
+    engine_.advance_seconds(2);
+    EXPECT_EQ(log_, (std::vector<std::string>{"launch start", "preload start", "preload end",
+                                              "level opened"}));
+    EXPECT_TRUE(capturedLog_.has(engine::LogKind::Error,
+                                 "LaunchScreen: the launch routine failed: no manifest"));
+    EXPECT_FALSE(game::InputManger::IsBlocked());
+}
+
+// The app root's way: the template from the package's bundle, then released with it.
+TEST_F(LaunchScreenTest, CreateMakesItFromThePackageBundle) {
+    game::BundlePlatform::SetFolders(testing_support::PackageDir(), dir_.path());
+    LaunchScreen* screen = LaunchScreen::Create(game::UIManager::RootPage()->object());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->object().parent(), &game::UIManager::RootPage()->object());
+    EXPECT_NE(screen->privacyToggle, nullptr);
+    EXPECT_NE(screen->sliderRect, nullptr);
+    game::ModuleRegistry::waterGame().SetPageOpener(
+        [this](game::WaterGame&, bool) { log_.push_back("level opened"); });
+    PrivacyFlag::SetFirstFlag();
+    screen->Init(Splash(), nullptr, nullptr);
+    engine_.advance_seconds(2);
+    EXPECT_EQ(log_, (std::vector<std::string>{"level opened"}));
+    EXPECT_FALSE(capturedLog_.has(engine::LogKind::Error, "never loaded"));
+    game::ResManager::Reset();
+    game::BundlePlatform::Reset();
 }
 
 TEST_F(LaunchScreenTest, ThePolicyTapRecordsTheReasonAndOpensTheConfiguredPage) {
