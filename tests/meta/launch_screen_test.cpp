@@ -184,6 +184,16 @@ TEST_F(LaunchScreenTest, TheFirstRunShowsTheNotAgreedStateWithTheLinkAndNoWarnin
     EXPECT_TRUE(log_.empty());
 }
 
+// Set by code, the texts still follow the language; the link is raw text, as set.
+TEST_F(LaunchScreenTest, TheWarningAndTheButtonFollowTheLanguage) {
+    LaunchScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    game::LocalizationManager::SetLanguage(game::GameLanguage::German);
+    EXPECT_EQ(screen->playBtnText->text(), "Spielen");
+    EXPECT_EQ(screen->warningText->text(),
+              "Bitte akzeptiere die Datenschutzerklärung, um fortzufahren.");
+}
+
 TEST_F(LaunchScreenTest, PlayWithTheSwitchOffWarnsAndWaitsThenPlayWithItOnGoesOn) {
     LaunchScreen* screen = Open();
     ASSERT_NE(screen, nullptr);
@@ -230,9 +240,13 @@ TEST_F(LaunchScreenTest, GivenConsentStartsTheProgressByItselfAndTheBarFollowsIt
     EXPECT_TRUE(Shown(*screen, "AgreedState"));
     EXPECT_FALSE(Shown(*screen, "NotAgreedState"));
 
-    engine_.advance_seconds(0.1);
+    // One frame, then the bar moves: half way through its 0.8 s it is three quarters
+    // there (the default ease), and at 0.8 s it is at 0.95.
     engine_.advance_frames(1);
-    engine_.advance_seconds(0.8);
+    EXPECT_FLOAT_EQ(screen->sliderRect->anchor_max().x, 0.05f);
+    engine_.advance_seconds(0.4);
+    EXPECT_NEAR(screen->sliderRect->anchor_max().x, 0.05f + 0.9f * 0.75f, 0.03f);
+    engine_.advance_seconds(0.4);
     EXPECT_NEAR(screen->sliderRect->anchor_max().x, LaunchScreen::kLoadingAnchor, 1e-4);
     EXPECT_FLOAT_EQ(screen->sliderCanvas->alpha(), 1);
     engine_.advance_seconds(2);  // the bar waits with the launch
