@@ -199,8 +199,8 @@ engine::Routine LaunchScreen::ProgressRoutine(bool) {
     co_await engine::wait_seconds(kFinishTime);
 
     ModuleRegistry::waterGame().StartLevelFromSave(GameStartEntrance::ColdStart, true);
-    if (UIFadeManger* fade = UIFadeManger::Instance())
-        fade->FadeOut(object(), fadeTime);
+    if (UIFadeManger* fade = UIFadeManger::Instance(); fade && pageCanvasGroup)
+        fade->FadeOut(pageCanvasGroup->object(), fadeTime);
     else if (pageCanvasGroup)
         engine::tween_alpha(*pageCanvasGroup, 0, fadeTime);
     InputManger::SetBlock(*this, true, "");
