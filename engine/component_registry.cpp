@@ -14,6 +14,7 @@
 #include "engine/scroll_rect.h"
 #include "engine/skeleton_animation.h"
 #include "engine/sprite_renderer.h"
+#include "engine/toggle.h"
 #include "engine/transform.h"
 
 #include <algorithm>
@@ -315,6 +316,10 @@ void register_engine_types(ComponentRegistry& r) {
     add_scroll_rect_fields(scroll);
     auto field = r.add<InputField>("InputField");
     add_input_field_fields(field);
+    r.add<Toggle>("Toggle")
+        .field("is_on", &Toggle::is_on, &Toggle::set_is_on_without_notify)
+        .field("interactable", &Toggle::interactable, &Toggle::set_interactable)
+        .field("graphic", &Toggle::graphic_path, &Toggle::set_graphic_path);
     register_media_types(r);
 }
 

@@ -66,6 +66,12 @@ Tween tween_anchored_position(RectTransform& rect, Vec2 end, double duration) {
         [&rect](Vec2 p) { rect.set_anchored_position(p); }, end, duration);
 }
 
+Tween tween_anchor_max(RectTransform& rect, Vec2 end, double duration) {
+    return linked<Vec2>(
+        rect, [&rect] { return rect.anchor_max(); }, [&rect](Vec2 a) { rect.set_anchor_max(a); },
+        end, duration);
+}
+
 Tween tween_color(Renderer& renderer, Color end, double duration) {
     return linked<Color>(
         renderer, [&renderer] { return renderer.color(); },

@@ -25,6 +25,8 @@ Tween tween_local_scale(Transform& transform, Vec3 end, double duration);
 Tween tween_local_scale(Transform& transform, float end, double duration);
 
 Tween tween_anchored_position(RectTransform& rect, Vec2 end, double duration);
+// The upper anchor only (a bar that fills as its anchor moves right).
+Tween tween_anchor_max(RectTransform& rect, Vec2 end, double duration);
 
 // The tint of a sprite renderer, an image or any other renderer.
 Tween tween_color(Renderer& renderer, Color end, double duration);

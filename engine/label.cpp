@@ -209,12 +209,30 @@ void Label::render(const TextLayout& layout) const {
             quad.line_width = line.width;
             quad.color = run.color;
             quads_.push_back(std::move(quad));
+            if (run.underline)
+                add_underline(run, line.width, baseline, layout.pixels);
         }
     }
     // Runs on one page follow each other, so the texture switches as rarely as it can.
     std::stable_sort(quads_.begin(), quads_.end(), [](const Quad& a, const Quad& b) {
         return a.region.texture() < b.region.texture();
     });
+}
+
+void Label::add_underline(const LaidRun& run, int line_width, int baseline, int pixels) const {
+    const int thickness = std::max(1, pixels / 16);
+    if (run.width <= 0)
+        return;
+    const std::vector<std::uint8_t> solid(static_cast<std::size_t>(run.width) * thickness, 255);
+    Quad quad;
+    quad.region = text_atlas().add(run.width, thickness, solid.data());
+    if (!quad.region.valid())
+        return;
+    quad.x = run.x;
+    quad.y = baseline + thickness;
+    quad.line_width = line_width;
+    quad.color = run.color;
+    quads_.push_back(std::move(quad));
 }
 
 void Label::ensure_layout() const {

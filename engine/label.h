@@ -2,7 +2,7 @@
 // A UI text label: text shaped with HarfBuzz in a font per script (right to left for
 // Arabic), aligned, wrapped and optionally shrunk to fit its rect transform's rectangle,
 // with <color=#RRGGBB> / <color=#RRGGBBAA> tags (their colour replaces the label's, the
-// label's alpha still applies).
+// label's alpha still applies) and <u> underlines.
 //
 // Lines are shaped and drawn once, into runs kept in the atlas every label shares (see
 // text_atlas.h), so labels batch together and a label that does not change costs no
@@ -86,6 +86,8 @@ private:
     TextLayout fit(const std::vector<TextSpan>& spans, Vec2 area) const;
     std::vector<TextSpan> spans() const;
     void render(const TextLayout& layout) const;
+    // A bar under the run, in the run's colour, just below the baseline.
+    void add_underline(const LaidRun& run, int line_width, int baseline, int pixels) const;
 
     std::string text_;
     bool rich_text_ = true;

@@ -180,8 +180,10 @@ LaidLine Builder::make_line(const std::vector<Item>& items, std::size_t from, st
         run.script = items[i].script;
         run.right_to_left = items[i].rtl;
         const int color = items[i].color;
-        if (color >= 0)
+        if (color >= 0) {
             run.color = spans_[color].color;
+            run.underline = spans_[color].underline;
+        }
         while (j < to && items[j].script == run.script && items[j].rtl == run.right_to_left &&
                items[j].color == color) {
             append_utf8(run.utf8, items[j].code);
@@ -323,7 +325,8 @@ TextLayout Builder::run() {
         codes.clear();
     };
     for (std::size_t s = 0; s < spans_.size(); ++s) {
-        const int color = spans_[s].color ? static_cast<int>(s) : -1;
+        // The span's index when it has a look of its own, so runs break at it.
+        const int color = spans_[s].color || spans_[s].underline ? static_cast<int>(s) : -1;
         for (char32_t c : spans_[s].text) {
             if (c == '\r')
                 continue;
@@ -353,10 +356,12 @@ std::vector<TextSpan> parse_rich_text(std::string_view utf8) {
     const std::u32string text = decode_utf8(utf8);
     std::vector<TextSpan> spans(1);
     std::vector<Color32> stack;
+    int underlines = 0;
     auto start_span = [&] {
         if (!spans.back().text.empty())
             spans.emplace_back();
         spans.back().color = stack.empty() ? std::nullopt : std::optional(stack.back());
+        spans.back().underline = underlines > 0;
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '<') {
@@ -373,6 +378,11 @@ std::vector<TextSpan> parse_rich_text(std::string_view utf8) {
                     }
                 } else if (tag == U"/color" && !stack.empty()) {
                     stack.pop_back();
+                    start_span();
+                    i = close;
+                    continue;
+                } else if (tag == U"u" || (tag == U"/u" && underlines > 0)) {
+                    underlines += tag == U"u" ? 1 : -1;
                     start_span();
                     i = close;
                     continue;

@@ -13,14 +13,16 @@
 
 namespace engine {
 
-// A stretch of text in one colour (none: the label's own).
+// A stretch of text in one colour (none: the label's own), underlined or not.
 struct TextSpan {
     std::u32string text;
     std::optional<Color32> color;
+    bool underline = false;
     friend bool operator==(const TextSpan&, const TextSpan&) = default;
 };
 
-// Reads <color=#RRGGBB> and <color=#RRGGBBAA> ... </color> (nested); anything else that
+// Reads <color=#RRGGBB> and <color=#RRGGBBAA> ... </color> (nested) and <u> ... </u>, each
+// closed on its own (so "<color=#..><u>x</color></u>" is fine); anything else that
 // looks like a tag stays as text. Invalid UTF-8 bytes become U+FFFD.
 std::vector<TextSpan> parse_rich_text(std::string_view utf8);
 // The whole text in one span, tags untouched.
@@ -31,6 +33,7 @@ struct LaidRun {
     Script script = Script::Latin;
     bool right_to_left = false;
     std::optional<Color32> color;
+    bool underline = false;
     // From the line's left edge, in visual order.
     int x = 0;
     int width = 0;

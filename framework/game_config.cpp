@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/json.h"
+#include "engine/url_opener.h"
 #include "framework/debug_tool.h"
 
 namespace game {
@@ -134,6 +135,10 @@ bool GameConfig::ApplyFile(const std::filesystem::path& file, GameConfigValues& 
     take(
         "post_key", values.post_key, [](const std::string& v) { return AllOf(v, std::isalpha); },
         "must be letters");
+    take(
+        "privacy_policy_url", values.privacy_policy_url,
+        [](const std::string& v) { return v.empty() || engine::is_web_url(v); },
+        "is not an http or https address");
     return true;
 }
 

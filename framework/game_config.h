@@ -1,6 +1,7 @@
 #pragma once
 // The game's server settings: the game server's address and the three values
-// agreed with it (application key, signing secret, post key). They come from the
+// agreed with it (application key, signing secret, post key), and the address of
+// the privacy-policy page the launch screen links to. They come from the
 // package's configuration file, and a file of the same name in the user's data
 // folder may override any of them. Values are never logged; errors name the file
 // and the member only.
@@ -17,6 +18,8 @@ struct GameConfigValues {
     std::string app_key;
     std::string sign_secret;
     std::string post_key;
+    // An http or https page; empty: the launch screen's link opens nothing.
+    std::string privacy_policy_url;
 };
 
 class GameConfig {

@@ -34,6 +34,17 @@ engine::Object& Layer(engine::Object& root, const char* name, int order) {
     return layer;
 }
 
+// Behind the launch screen, fading out with it. Black as the cameras' clear, so a start
+// that never gets to the launch screen (an empty package) shows what it did before.
+void BuildSplashBg(engine::Object& pageLayer) {
+    engine::Object& splash = pageLayer.create_child(kSplashBgName);
+    Stretch(splash);
+    splash.add_component<engine::CanvasGroup>();
+    auto& image = splash.add_component<engine::Image>();
+    image.set_color({0, 0, 0, 1});
+    image.set_raycast_target(false);
+}
+
 void BuildFade(engine::Scene& scene, engine::Object& popLayer) {
     engine::Object& host = scene.create(UIFadeManger::kObjectName);
     host.dont_destroy_on_load();
@@ -95,6 +106,7 @@ void BuildStartScene(engine::Scene& scene) {
     mask.add_component<engine::CanvasGroup>();
     mask.add_component<engine::Image>().set_color({0, 0, 0, 0.6f});
     mask.add_component<CtrPageBlackMask>();
+    BuildSplashBg(page);
 
     BuildFade(scene, pop);
     BuildBlur(scene);

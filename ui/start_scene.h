@@ -1,12 +1,16 @@
 #pragma once
 // The UI roots of the start scene, made in code: the main camera, "RootCanvas" with
-// its four layers and the page black mask, and the screen fade's "UIFadeCamera"
+// its four layers, the page black mask and the splash background (shown from the
+// first frame until the launch screen fades it out), and the screen fade's "UIFadeCamera"
 // with its canvas and the raw image that shows it in the pop-up layer; the blur's
 // "RenderCamera" and "RenderCanvas", switched off.
 
 #include "engine/scene.h"
 
 namespace game {
+
+// The full-screen splash under the page layer, with a canvas group for its fade.
+inline constexpr const char* kSplashBgName = "SplashBg";
 
 struct StartSceneLayers {
     // Sorting orders of the layer canvases; pages sort at 10 and 900 inside theirs.

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "drawing_fixtures.h"
-#include "engine/utf8.h"
 #include "engine/canvas.h"
 #include "engine/font_registry.h"
 #include "engine/graphics.h"
@@ -25,6 +24,7 @@
 #include "engine/screen.h"
 #include "engine/text_atlas.h"
 #include "engine/text_layout.h"
+#include "engine/utf8.h"
 #include "support/captured_log.h"
 #include "support/offscreen.h"
 #include "support/temp_dir.h"
@@ -130,6 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TagCase{"<color=#ff0000>a<color=#0000FF>b</color>c</color>d",
                               {{U"a", kRed}, {U"b", kBlue}, {U"c", kRed}, {U"d", {}}}},
                       TagCase{"<color=#00FF0080>x", {{U"x", Color32{0, 255, 0, 128}}}},
+                      // Underlines close on their own, also across a colour's end.
+                      TagCase{"a<u>b</u>c", {{U"a", {}}, {U"b", {}, true}, {U"c", {}}}},
+                      TagCase{"<color=#FF0000><u>b</color></u>c", {{U"b", kRed, true}, {U"c", {}}}},
+                      TagCase{"</u>x<u>", {{U"</u>x", {}}}},
                       // Not colour tags: shown as written.
                       TagCase{"<color=red>x</color>", {{U"<color=red>x</color>", {}}}},
                       TagCase{"<b>x</b> <color=#FF00>y", {{U"<b>x</b> <color=#FF00>y", {}}}},
@@ -517,9 +521,9 @@ TEST(Utf8, IllFormedInputBecomesOneReplacementPerMaximalSubpart) {
     };
     const Case cases[] = {
         {"a\xC3\xA9", U"a\u00E9"},
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},          // overlong
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
-        {"\xE2\x82", U"\uFFFD"},                // cut short
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},                      // overlong
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // surrogate
+        {"\xE2\x82", U"\uFFFD"},                            // cut short
         {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
     };

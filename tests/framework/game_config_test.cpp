@@ -57,6 +57,21 @@ TEST_F(GameConfigTest, BadMembersAreNamedButTheirValuesNeverLogged) {
     }
 }
 
+// The launch screen opens this page in the browser: only a web address may stand there.
+TEST_F(GameConfigTest, ThePrivacyPageIsAWebAddressOrNothing) {
+    Write(package_ / "config/game_config.json",
+          R"({"privacy_policy_url":"https://maker.example/privacy.html"})");
+    Write(data_ / "game_config.json", R"({"privacy_policy_url":"file:///etc/passwd"})");
+    testing_support::CapturedLog log;
+    GameConfig::Load(package_.path(), data_.path());
+    EXPECT_EQ(GameConfig::Get().privacy_policy_url, "https://maker.example/privacy.html");
+    EXPECT_TRUE(log.has(engine::LogKind::Error, "privacy_policy_url"));
+
+    Write(data_ / "game_config.json", R"({"privacy_policy_url":""})");
+    GameConfig::Load(package_.path(), data_.path());
+    EXPECT_EQ(GameConfig::Get().privacy_policy_url, "");
+}
+
 TEST_F(GameConfigTest, AMissingOrBrokenFileLeavesTheGameOffline) {
     testing_support::CapturedLog log;
     GameConfig::Load(package_.path(), data_.path());
