@@ -35,7 +35,6 @@
 #include "framework/ui_fade_manager.h"
 #include "meta/app_manager.h"
 #include "meta/game_hooks.h"
-#include "meta/launch_screen.h"
 #include "meta/meta_components.h"
 #include "play/play_components.h"
 #include "services/analytics/analytics_channels.h"
@@ -110,9 +109,9 @@ void shut_down_ui() {
 constexpr std::chrono::seconds kLaunchScreenWait{10};
 
 void wait_for_launch_screen(engine::Engine& engine) {
-    const auto ready = [&engine] {
-        return engine.scene().find(game::LaunchScreen::kObjectName) != nullptr ||
-               game::StartFailure::Shown();
+    const auto ready = [] {
+        const game::AppManager* root = game::AppManager::Instance();
+        return (root && root->LaunchBegun()) || game::StartFailure::Shown();
     };
     const auto until = std::chrono::steady_clock::now() + kLaunchScreenWait;
     while (!ready()) {

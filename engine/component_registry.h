@@ -2,8 +2,8 @@
 // The component types templates can name: type name -> factory and the fields written by
 // name. The engine registers its own (Transform, RectTransform, Canvas, CanvasGroup,
 // SortingGroup, Image, SpriteRenderer, SpriteMask, Camera, Label, Animation, ParticleSystem,
-// SkeletonAnimation, AudioSource, ScrollRect, InputField); the game adds its types at start-up:
-// SkeletonAnimation, AudioSource, Toggle); the game adds its types at start-up:
+// SkeletonAnimation, AudioSource, ScrollRect, InputField, Toggle); the game adds its types at
+// start-up:
 //   component_registry().add<Spin>("Spin").field("speed", &Spin::speed);
 // Field values in JSON: numbers, booleans, strings, [x, y] / [x, y, z] / [x, y, z, w] for
 // vectors, [r, g, b, a] (0..1) for colours, enumerations by name, sprites and animation clips

@@ -146,24 +146,21 @@ void AppManager::BringUpServices() {
 
 void AppManager::BeginLaunch() {
     FPSCalculator::Init();
-    engine::Object* splashBg = nullptr;
-    if (engine::RectTransform* page = UIManager::RootPage())
-        splashBg = page->object().find("SplashBg");
-    engine::Object* parent = UIManager::RootPage() ? &UIManager::RootPage()->object() : nullptr;
-    if (!parent) {
+    launchBegun_ = true;
+    engine::RectTransform* page = UIManager::RootPage();
+    if (!page) {
         DebugTool::LogError(DebugTag::UI, "BeginLaunch: no page layer");
         return;
     }
-    engine::Object* made = nullptr;
-    UIManager::LoadViewObject(AddressLocal::LaunchScreen, false, *parent,
-                              [&made](engine::Object* object) { made = object; });
-    LaunchScreen* screen = made ? made->get_component<LaunchScreen>() : nullptr;
+    engine::Object* splashBg = page->object().find("SplashBg");
+    LaunchScreen* screen = LaunchScreen::Create(page->object());
     if (!screen) {
         StartFailure::Show(engine::Engine::current().scene(),
                            "the launch screen (bundle " + AddressLocal::LaunchScreen.bundleId +
                                ") is missing or damaged");
         return;
     }
+    launchScreen_ = engine::Handle<engine::Object>(screen->object());
     screen->Init(
         splashBg, [this] { return LaunchSequence(); }, [this] { return PreloadRoutine(); });
 }
@@ -251,7 +248,7 @@ engine::Routine AppManager::PreloadRoutine() {
 }
 
 bool AppManager::LaunchFinished() const {
-    return initedAll_ && !engine::Engine::current().scene().find(LaunchScreen::kObjectName) &&
+    return initedAll_ && launchBegun_ && !launchScreen_.get() && !StartFailure::Shown() &&
            !InputManger::IsBlocked();
 }
 

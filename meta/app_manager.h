@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/screen.h"
 #include "framework/date_time_tool.h"
@@ -48,6 +50,8 @@ public:
     static void SetWorldScale(float value);
     bool Inited_Data() const { return initedData_; }
     bool Inited_All() const { return initedAll_; }
+    // The launch screen is up (or its failure shown).
+    bool LaunchBegun() const { return launchBegun_; }
     // The launch screen has faded out and the first level takes input.
     bool LaunchFinished() const;
 
@@ -101,6 +105,8 @@ private:
     float crossDayFrameCounter_ = 0;
     DateTime lastDayDate_{};
     int launchState_ = -1;
+    bool launchBegun_ = false;
+    engine::Handle<engine::Object> launchScreen_;
     std::uint64_t pauseListener_ = 0;
 };
 
