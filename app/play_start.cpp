@@ -1,17 +1,19 @@
 #include "app/play_start.h"
 
-#include <charconv>
 #include <memory>
 #include <string>
 
 #include "bundles/address_local.h"
 #include "engine/engine.h"
 #include "engine/input.h"
-#include "framework/debug_tool.h"
+#include "framework/base_module.h"
 #include "framework/event_bus.h"
 #include "framework/save_tool.h"
 #include "meta/audio_manager.h"
+#include "meta/game_global_data_module.h"
 #include "meta/module_registry.h"
+#include "meta/user_progress_module.h"
+#include "meta/user_property_module.h"
 #include "play/bottle_look.h"
 #include "play/core_play_services.h"
 #include "play/ctr_water_bottle.h"
@@ -25,29 +27,6 @@
 
 namespace app {
 namespace {
-
-constexpr int kMaxMainLevel = game::IUserProgress::kMaxMainLevel;
-
-class StoredMainLevel final : public game::IUserProgress {
-public:
-    int GetCurrentMainLevel() const override {
-        if (!game::SaveTool::HasKey(kMainLevelKey))
-            return 1;
-        const std::string text = game::SaveTool::GetString(kMainLevelKey);
-        int level = 0;
-        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), level);
-        if (game::SaveTool::HasText(kMainLevelKey) && ec == std::errc() &&
-            ptr == text.data() + text.size() && level >= 1 && level <= kMaxMainLevel)
-            return level;
-        // Mended once, so the level reads the same everywhere from now on.
-        game::DebugTool::LogErrorFormat(
-            game::DebugTag::Level, "Stored main level {0}{1} is no level, level 1",
-            game::SaveTool::GetAsText(kMainLevelKey),
-            game::SaveTool::HasText(kMainLevelKey) ? "" : " (a number)");
-        game::SaveTool::SetString(kMainLevelKey, "1");
-        return 1;
-    }
-};
 
 // Until the player's settings can switch them, sound, music and vibration are on.
 bool SwitchOn() {
@@ -69,7 +48,6 @@ void ResetPlayState() {
 }
 
 struct PlayListeners {
-    int win = 0;
     engine::ListenerId pause = 0;
 };
 
@@ -80,6 +58,7 @@ PlayListeners& Listeners() {
 
 void SaveRunningGame() {
     game::ModuleRegistry::waterGame().SaveGame();
+    game::BaseModule::SaveAllDirty();
     game::SaveTool::Save();
 }
 
@@ -111,30 +90,21 @@ void OpenOnPage(game::WaterGame& level, bool withOpenAnimation) {
         [&level](game::PageCorePlay& page) { page.SetGame(level); }, CheckPageShown);
 }
 
-// Until the progress module lands, a won main level moves the stored level on; it runs
-// inside the winning pour, before the win pop-up asks for the next level.
-void AdvanceOnWin(game::WaterGame& won) {
-    if (won.Mode != game::GameMode::MainLevel)
-        return;
-    // The last level is played again rather than counting past the bound.
-    const int level = won.ExtraInfo.main_level;
-    const int next = level < kMaxMainLevel ? level + 1 : kMaxMainLevel;
-    game::SaveTool::SetString(kMainLevelKey, std::to_string(next));
-}
-
 }  // namespace
 
 void StartPlay() {
     ResetPlayState();
     game::StartFailure::Reset();
-    game::ModelHooks::SetUserProgress(std::make_unique<StoredMainLevel>());
+    game::ModelHooks::SetUserProgress(std::make_unique<game::UserProgressHook>());
     game::ModelHooks::SetSettingsFlush(std::make_unique<FlushAfterWin>());
-    // The colour module registers the water colours as it comes up.
-    game::ModuleRegistry::InitModules();
+    game::ModuleRegistry::gameGlobalData().Init();
+    // Starting the routine sets every module up at once; the colour module registers the
+    // water colours as it comes up.
+    game::BaseModule::StartRoutine(game::ModuleRegistry::InitModules());
+    game::CorePlayServices::SetUserProperties(std::make_unique<game::UserPropertiesService>());
     StartAudio();
     game::RegisterCorePlayPageComponents();
     PlayListeners& listeners = Listeners();
-    listeners.win = game::WaterGame::AddGameWinListener(AdvanceOnWin);
     if (engine::Input::has_current())
         listeners.pause = engine::Input::current().add_pause_listener([](bool paused) {
             if (paused)
@@ -148,7 +118,6 @@ void StopPlay() {
     PlayListeners& listeners = Listeners();
     if (listeners.pause && engine::Input::has_current())
         engine::Input::current().remove_listener(listeners.pause);
-    game::WaterGame::RemoveGameWinListener(listeners.win);
     listeners = {};
     SaveRunningGame();
     game::EventManager::GetInstance().Invoke(game::GEventType::OnExitGame);

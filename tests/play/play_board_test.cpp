@@ -219,7 +219,10 @@ TEST_F(PlayBoardTest, LevelIsWonByTapsAndTheNextLevelStarts) {
     EXPECT_FALSE(game::InputManger::IsBlocked());
     EXPECT_EQ(Game().ExtraInfo.main_level, level + 1);
     EXPECT_FALSE(Game().IsWin);
-    EXPECT_EQ(game::SaveTool::GetString("play_main_level"), std::to_string(level + 1));
+    EXPECT_EQ(game::ModuleRegistry::userProgress().GetMainLevel(), level + 1);
+    // The win was written at once, not at a later save point.
+    EXPECT_EQ(game::SaveTool::GetString(game::UserProgressModule::kSaveKey),
+              testing_support::ProgressRecord(level + 1));
     Wait(2);
     EXPECT_EQ(Play().ActiveBottleCount(), static_cast<int>(Game().Bottles.size()));
 }

@@ -11,6 +11,8 @@
 
 #include "app/play_start.h"
 #include "framework/save_tool.h"
+#include "meta/module_registry.h"
+#include "meta/user_progress_module.h"
 #include "play/page_core_play.h"
 #include "puzzle/game_modes.h"
 #include "puzzle/puzzle_modules.h"
@@ -19,6 +21,11 @@
 #include "support/package_dir.h"
 
 namespace testing_support {
+
+// The stored progress record with `level` as the current main level.
+inline std::string ProgressRecord(int level) {
+    return R"({"curMainLevel":)" + std::to_string(level) + R"(,"curSpecialLevel":1})";
+}
 
 // The page once the game has shown it (fixed 1/60 s steps, a bounded wait); null when it
 // never came.
@@ -33,7 +40,7 @@ inline game::PageCorePlay* WaitForCorePlayPage(GameHarness& harness) {
 
 // Makes `level` the current main level and starts it, resuming its save.
 inline void StartMainLevel(int level) {
-    game::SaveTool::SetString(app::kMainLevelKey, std::to_string(level));
+    game::ModuleRegistry::userProgress().SetMainLevel(level);
     game::PuzzleModules::WaterGame().StartLevelFromSave(game::GameStartEntrance::ColdStart, true);
 }
 
