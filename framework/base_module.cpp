@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
+#include "framework/base_module_mono.h"
 #include "framework/event_bus.h"
 
 namespace game {
@@ -61,14 +63,31 @@ void BaseModule::SaveAllDirty() {
     std::vector<BaseModule*> modules;
     modules.swap(DirtyModules());
     for (BaseModule* module : modules) {
+        // Cleared first, so a Save that changes its own module leaves it marked.
+        module->isDirty = false;
         try {
             module->Save();
         } catch (const std::exception& e) {
             // One broken module must not keep the others from being written.
             DebugTool::LogError(DebugTag::Module, std::string("SaveAllDirty:") + e.what());
         }
-        module->isDirty = false;
     }
+}
+
+void BaseModule::KeepAside(std::string_view key, const std::string& text) {
+    // Nothing to keep from an empty text; the next save point replaces the key itself.
+    if (text.empty() || text == "null")
+        return;
+    DebugTool::LogErrorFormat(DebugTag::Module, "{0} kept aside as {1}", key, UnreadableKey(key));
+    SaveTool::SetString(UnreadableKey(key), text);
+}
+
+engine::RoutineHandle BaseModule::StartRoutine(engine::Routine routine) {
+    return BaseModuleMono::Instance().object().start_routine(std::move(routine));
+}
+
+void BaseModule::StopRoutine(const engine::RoutineHandle& handle) {
+    handle.stop();
 }
 
 void BaseModule::ResetDirtySet() {

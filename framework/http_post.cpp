@@ -209,6 +209,17 @@ std::string RemoteAssetsListSignatureUtil::Sign(std::string_view appKey, std::in
 }
 
 void RemoteAssetsListSignatureUtil::SignParams(engine::Json& json) {
+    // The device parameters may log while they are read here, and a log listener (the
+    // crash note) signs a post of its own: on this thread that would wait on the lock for
+    // ever, so it is refused instead.
+    thread_local bool signing = false;
+    if (signing)
+        throw std::logic_error("SignParams called again while it signs");
+    signing = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{signing};
     std::lock_guard lock(mutex_);
     if (!json.is_object() && !json.is_null())
         throw std::invalid_argument("SignParams needs a JSON object");

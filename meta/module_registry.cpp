@@ -4,71 +4,164 @@
 
 #include "framework/base_module.h"
 #include "meta/color_module.h"
+#include "meta/game_global_data_module.h"
+#include "meta/game_win_module.h"
+#include "meta/promote_dot_module.h"
+#include "meta/statistics_module.h"
 #include "meta/theme_reward_config.h"
+#include "meta/user_progress_module.h"
+#include "meta/user_property_module.h"
+#include "meta/user_settings_module.h"
 #include "puzzle/bottle_module.h"
 #include "puzzle/puzzle_modules.h"
 #include "puzzle/water_game_module.h"
 #include "puzzle/water_special_level_save_module.h"
+#include "ui/ui_base.h"
 
 namespace game {
 namespace {
 
-bool& Inited() {
-    static bool inited = false;
-    return inited;
+// The meta game's modules, made in the game's order; the puzzle's own are made in
+// between, where the order puts them.
+struct Modules {
+    GameGlobalDataModule gameGlobalData;
+    UserPropertyModule userProperty;
+    UserSettingsModule userSettings;
+    UserProgressModule userProgress{12, 6};
+    GameWinModule gameWin;
+    StatisticsModule statistics;
+    PromoteDotModule promoteDot;
+    bool puzzleMade = (PuzzleModules::WaterGame(), PuzzleModules::Bottle(), true);
+    ColorModule color;
+    bool specialMade = (PuzzleModules::SpecialLevelSave(), true);
+};
+
+struct State {
+    // Kept to the end of the process: the modules leave the game-won and event-bus lists
+    // they joined when they are destroyed, and at exit those lists may be gone already.
+    Modules* modules = nullptr;
+    bool inited = false;
+    int beforeShowId = 0;
+    std::function<bool()> systemNotifCheck;
+};
+
+State& TheState() {
+    static State state;
+    return state;
 }
 
-std::unique_ptr<ColorModule>& ColorSlot() {
-    static std::unique_ptr<ColorModule> module;
-    return module;
+Modules& TheModules() {
+    State& state = TheState();
+    if (!state.modules)
+        state.modules = new Modules();
+    return *state.modules;
 }
 
 }  // namespace
 
+GameGlobalDataModule& ModuleRegistry::gameGlobalData() {
+    return TheModules().gameGlobalData;
+}
+
+UserPropertyModule& ModuleRegistry::userProperty() {
+    return TheModules().userProperty;
+}
+
+UserSettingsModule& ModuleRegistry::userSettings() {
+    return TheModules().userSettings;
+}
+
+UserProgressModule& ModuleRegistry::userProgress() {
+    return TheModules().userProgress;
+}
+
+GameWinModule& ModuleRegistry::gameWin() {
+    return TheModules().gameWin;
+}
+
+StatisticsModule& ModuleRegistry::statistics() {
+    return TheModules().statistics;
+}
+
+PromoteDotModule& ModuleRegistry::promoteDot() {
+    return TheModules().promoteDot;
+}
+
 WaterGameModule& ModuleRegistry::waterGame() {
+    TheModules();
     return PuzzleModules::WaterGame();
 }
 
-WaterSpecialLevelSaveModule& ModuleRegistry::waterSpecialLevelSave() {
-    return PuzzleModules::SpecialLevelSave();
-}
-
 BottleModule& ModuleRegistry::bottle() {
+    TheModules();
     return PuzzleModules::Bottle();
 }
 
 ColorModule& ModuleRegistry::color() {
-    if (!ColorSlot())
-        ColorSlot() = std::make_unique<ColorModule>();
-    return *ColorSlot();
+    return TheModules().color;
 }
 
-void ModuleRegistry::InitModules() {
-    if (Inited())
+WaterSpecialLevelSaveModule& ModuleRegistry::waterSpecialLevelSave() {
+    TheModules();
+    return PuzzleModules::SpecialLevelSave();
+}
+
+engine::Routine ModuleRegistry::InitModules() {
+    SetupModules();
+    co_await engine::next_frame();
+}
+
+void ModuleRegistry::SetupModules() {
+    State& state = TheState();
+    if (state.inited)
         return;
-    Inited() = true;
+    state.inited = true;
+    BaseModule::EnsureDirtySet();
+    // Framework cannot see the UI, so the before-show save point is subscribed here.
+    state.beforeShowId = UIBase::AddBeforeShow([](UIBase&) { BaseModule::SaveAllDirty(); });
+    userProperty().Setup();
+    userProgress().Setup();
+    gameWin().Setup();
+    userSettings().Setup();
+    statistics().Setup();
+    promoteDot().Setup();
+    if (gameGlobalData().IsFirstColdBoot() || !SystemNotifOn())
+        userSettings().SyncNotifWithSystem();
+    waterGame().Setup();
     bottle().Setup();
     color().Setup();
-    ThemeRewardConfigManager::Init([](int id) { return PuzzleModules::Bottle().IsUnlocked(id); },
-                                   &color());
-    waterGame().Setup();
     SpecialLevelResources resources;
     resources.preparePuzzle = [](int kind, bool highPriority) {
         PuzzleModules::Bottle().PreparePuzzle(kind, highPriority);
     };
     waterSpecialLevelSave().SetResources(std::move(resources));
     waterSpecialLevelSave().Setup();
+    // The theme rewards need the bottle and colour configurations loaded above.
+    ThemeRewardConfigManager::Init([](int id) { return PuzzleModules::Bottle().IsUnlocked(id); },
+                                   &color());
 }
 
 bool ModuleRegistry::IsInited() {
-    return Inited();
+    return TheState().inited;
+}
+
+void ModuleRegistry::SetSystemNotifCheck(std::function<bool()> check) {
+    TheState().systemNotifCheck = std::move(check);
+}
+
+bool ModuleRegistry::SystemNotifOn() {
+    const auto& check = TheState().systemNotifCheck;
+    return check ? check() : true;
 }
 
 void ModuleRegistry::Reset() {
-    PuzzleModules::Reset();
+    State& state = TheState();
+    if (state.beforeShowId)
+        UIBase::RemoveBeforeShow(state.beforeShowId);
     ThemeRewardConfigManager::Reset();
-    ColorSlot().reset();
-    Inited() = false;
+    delete state.modules;
+    PuzzleModules::Reset();
+    state = State();
 }
 
 }  // namespace game

@@ -22,6 +22,8 @@
 #include "engine/json.h"
 #include "engine/settings.h"
 #include "framework/save_tool.h"
+#include "meta/module_registry.h"
+#include "meta/user_progress_module.h"
 #include "play/ctr_water_bottle.h"
 #include "play/page_core_play.h"
 #include "play/water_game_play.h"
@@ -41,6 +43,11 @@ using Board = std::vector<std::vector<int>>;
 
 constexpr std::string_view kSaveKey = game::WaterGameModule::kSaveKey;
 constexpr std::string_view kAsideKey = game::WaterGameModule::kUnreadableKey;
+constexpr std::string_view kProgressKey = game::UserProgressModule::kSaveKey;
+
+void StoreLevel(engine::StoredSettings& s, int level) {
+    s.set_string(kProgressKey, testing_support::ProgressRecord(level));
+}
 
 // Edits the stored settings of a data folder while no game runs on it.
 void EditSettings(const fs::path& data, const std::function<void(engine::StoredSettings&)>& edit) {
@@ -78,7 +85,7 @@ struct LevelTwoSave {
 };
 
 std::optional<LevelTwoSave> MakeLevelTwoSave(const fs::path& package, const fs::path& data) {
-    EditSettings(data, [](engine::StoredSettings& s) { s.set_string(app::kMainLevelKey, "2"); });
+    EditSettings(data, [](engine::StoredSettings& s) { StoreLevel(s, 2); });
     {
         testing_support::GameHarness harness(package, data);
         if (!harness.game())
@@ -127,17 +134,23 @@ TEST_F(PlayStartTest, ABadStoredLevelKeepsTheSaveAsideAndIsMended) {
         const char* name;
         std::function<void(engine::StoredSettings&)> store;
     };
-    auto text = [](const char* value) {
-        return [value](engine::StoredSettings& s) { s.set_string(app::kMainLevelKey, value); };
+    auto text = [](std::string value) {
+        return [value](engine::StoredSettings& s) { s.set_string(kProgressKey, value); };
+    };
+    auto level = [](const char* value) {
+        return [value](engine::StoredSettings& s) {
+            s.set_string(kProgressKey, std::string(R"({"curMainLevel":)") + value + "}");
+        };
     };
     const std::vector<Case> cases = {
         {"letters", text("abc")},
-        {"zero", text("0")},
-        {"negative", text("-3")},
-        {"past an int", text("2147483648")},
-        {"past the last level", text("1000001")},
-        {"an integer, not text",
-         [](engine::StoredSettings& s) { s.set_int(app::kMainLevelKey, 2); }},
+        {"no record", text("[2]")},
+        {"letters as the level", level(R"("abc")")},
+        {"zero", level("0")},
+        {"negative", level("-3")},
+        {"past an int", level("2147483648")},
+        {"past the last level", level("1000001")},
+        {"an integer, not text", [](engine::StoredSettings& s) { s.set_int(kProgressKey, 2); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,8 +166,7 @@ TEST_F(PlayStartTest, ABadStoredLevelKeepsTheSaveAsideAndIsMended) {
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->Game()->ExtraInfo.main_level, 1);
         EXPECT_TRUE(game::SaveTool::GetString(kAsideKey) == save_.text) << "not kept aside";
-        EXPECT_EQ(game::SaveTool::GetString(app::kMainLevelKey), "1");
-        EXPECT_TRUE(log.has(engine::LogKind::Error, "Stored main level"));
+        EXPECT_EQ(game::ModuleRegistry::userProgress().GetMainLevel(), 1);
         EXPECT_TRUE(log.has(engine::LogKind::Error, "Game save kept aside"));
     }
 }
@@ -212,7 +224,7 @@ TEST_F(PlayStartTest, DamagedLevelDataNeverReplacesTheSavedBoard) {
         const fs::path data = dir_ / c.name;
         EditSettings(data, [&](engine::StoredSettings& s) {
             s.set_string(kSaveKey, save_.text);
-            s.set_string(app::kMainLevelKey, "2");
+            StoreLevel(s, 2);
         });
         const fs::path file = package_ / c.file;
         const fs::path original = dir_ / "original";
@@ -264,7 +276,7 @@ TEST(WinThenKill, AWinReachesTheDiskAtOnce) {
     testing_support::TempDir dir;
     const fs::path data = dir / "data";
     const fs::path marker = dir / "won";
-    EditSettings(data, [](engine::StoredSettings& s) { s.set_string(app::kMainLevelKey, "2"); });
+    EditSettings(data, [](engine::StoredSettings& s) { StoreLevel(s, 2); });
 
     const std::string exe = fs::read_symlink("/proc/self/exe").string();
     std::vector<std::string> args = {exe, "--gtest_filter=WinThenKill.DISABLED_Child",
@@ -304,7 +316,7 @@ TEST(WinThenKill, AWinReachesTheDiskAtOnce) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(won) << "no win within a minute";
 
-    EXPECT_EQ(StoredText(data, app::kMainLevelKey), "3");
+    EXPECT_EQ(StoredText(data, kProgressKey), testing_support::ProgressRecord(3));
     testing_support::GameHarness harness(testing_support::PackageDir(), data);
     ASSERT_NE(harness.game(), nullptr);
     game::PageCorePlay* page = testing_support::WaitForCorePlayPage(harness);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/engine.h"
+#include "framework/base_module_mono.h"
 #include "framework/event_bus.h"
 #include "support/captured_log.h"
 #include "support/temp_dir.h"
@@ -133,6 +135,102 @@ TEST_F(BaseModuleTest, ADestroyedModuleLeavesTheSet) {
     }
     EXPECT_EQ(BaseModule::DirtyCount(), 0);
     BaseModule::SaveAllDirty();  // must not touch the destroyed module
+}
+
+// A module whose Save changes another module (or itself), as a save that records its own
+// time of writing would.
+class ChainModule : public BaseModule {
+public:
+    void Save() override {
+        ++saves;
+        if (next)
+            next->Add();
+    }
+    CounterModule* next = nullptr;
+    int saves = 0;
+};
+
+TEST_F(BaseModuleTest, AChangeMadeWhileSavingIsWrittenAtTheNextSavePoint) {
+    CounterModule before, after;
+    ChainModule chain;
+    before.Add();
+    chain.MarkDirty();
+    after.Add();
+    chain.next = &before;  // already written in this round
+    BaseModule::SaveAllDirty();
+    EXPECT_EQ(before.saves, 1);
+    EXPECT_EQ(after.saves, 1);
+    EXPECT_EQ(chain.saves, 1);
+    EXPECT_TRUE(before.IsDirty());
+    EXPECT_EQ(BaseModule::DirtyCount(), 1);
+    chain.next = nullptr;
+    BaseModule::SaveAllDirty();
+    EXPECT_EQ(before.saves, 2);
+    EXPECT_EQ(SaveTool::GetString("CounterModule"), R"({"count":9,"name":"fresh"})");
+    EXPECT_EQ(BaseModule::DirtyCount(), 0);
+}
+
+class SelfMarkingModule : public BaseModule {
+public:
+    void Save() override {
+        ++saves;
+        if (saves == 1)
+            MarkDirty();
+    }
+    int saves = 0;
+};
+
+TEST_F(BaseModuleTest, AModuleThatChangesItselfWhileSavingStaysMarked) {
+    SelfMarkingModule module;
+    module.MarkDirty();
+    BaseModule::SaveAllDirty();
+    EXPECT_TRUE(module.IsDirty());
+    BaseModule::SaveAllDirty();
+    EXPECT_EQ(module.saves, 2);
+    EXPECT_FALSE(module.IsDirty());
+}
+
+TEST_F(BaseModuleTest, AnUnreadableRecordIsKeptAsideBeforeTheDefaultReplacesIt) {
+    struct Case {
+        const char* stored;
+        bool keptAside;
+    };
+    for (const Case c : {Case{"{not json", true}, Case{R"({"count":"x"})", true},
+                         Case{"[1,2]", true}, Case{"", false}, Case{"null", false}}) {
+        SCOPED_TRACE(c.stored);
+        SaveTool::DeleteKey("CounterModule.unreadable");
+        SaveTool::SetString("CounterModule", c.stored);
+        CounterModule module;
+        module.Setup();
+        BaseModule::SaveAllDirty();
+        EXPECT_EQ(SaveTool::GetString("CounterModule"), R"({"count":7,"name":"fresh"})");
+        EXPECT_EQ(SaveTool::HasKey("CounterModule.unreadable"), c.keptAside);
+        if (c.keptAside) {
+            EXPECT_EQ(SaveTool::GetString("CounterModule.unreadable"), c.stored);
+        }
+    }
+}
+
+TEST_F(BaseModuleTest, RoutinesRunOnThePersistentHostUntilStopped) {
+    engine::Engine engine;
+    int frames = 0;
+    auto count = [](int& n) -> engine::Routine {
+        for (;;) {
+            ++n;
+            co_await engine::next_frame();
+        }
+    };
+    const engine::RoutineHandle handle = BaseModule::StartRoutine(count(frames));
+    engine::Object* host = engine.scene().find(game::BaseModuleMono::kObjectName);
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->kept_on_load());
+    engine.advance_frames(3);
+    EXPECT_EQ(frames, 4);
+    BaseModule::StopRoutine(handle);
+    engine.advance_frames(3);
+    EXPECT_EQ(frames, 4);
+    EXPECT_FALSE(handle.running());
+    game::BaseModuleMono::ResetInstance();
 }
 
 }  // namespace

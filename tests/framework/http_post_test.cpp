@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <memory>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/base64.h"
+#include "engine/log.h"
 #include "framework/date_time_tool.h"
 #include "framework/game_config.h"
 #include "framework/package_identity.h"
@@ -143,6 +147,35 @@ TEST_F(SignParamsTest, CallsFromSeveralThreadsDoNotMix) {
         thread.join();
     for (const auto& json : results)
         EXPECT_EQ(json["_hs"], results[0]["_hs"]);
+}
+
+// Without a parameter provider the device parameters log an error while they are read for
+// the signature, and the crash note that such an error sends is signed too.
+TEST_F(SignParamsTest, ALogListenerThatSignsWhileTheParametersAreReadDoesNotWaitForEver) {
+    auto depth = std::make_shared<int>(0);
+    auto heard = std::make_shared<int>(0);
+    const engine::LogSubscription id =
+        engine::subscribe_log([depth, heard](const engine::LogEntry&) {
+            if (*depth > 0)
+                return;
+            ++*heard;
+            ++*depth;
+            engine::Json note = engine::Json::object();
+            // Refused while the outer signature runs, as the crash note's own guard expects.
+            EXPECT_THROW(RemoteAssetsListSignatureUtil::SignParams(note), std::logic_error);
+            --*depth;
+        });
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> signed_ = done->get_future();
+    std::thread([done] {
+        engine::Json json = engine::Json::object();
+        RemoteAssetsListSignatureUtil::SignParams(json);
+        done->set_value();
+    }).detach();
+    const bool finished = signed_.wait_for(seconds(10)) == std::future_status::ready;
+    engine::unsubscribe_log(id);
+    ASSERT_TRUE(finished) << "the signature waits on its own lock";
+    EXPECT_GT(*heard, 0);
 }
 
 }  // namespace

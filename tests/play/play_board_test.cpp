@@ -221,10 +221,9 @@ TEST_F(PlayBoardTest, LevelIsWonByTapsAndTheNextLevelStarts) {
     EXPECT_EQ(Game().ExtraInfo.main_level, level + 1);
     EXPECT_FALSE(Game().IsWin);
     EXPECT_EQ(game::ModuleRegistry::userProgress().GetMainLevel(), level + 1);
-    // On disk at once, not only at the next save point.
-    EXPECT_NE(game::SaveTool::GetString("UserProgressModule").find(
-                  "\"curMainLevel\":" + std::to_string(level + 1)),
-              std::string::npos);
+    // The win was written at once, not at a later save point.
+    EXPECT_EQ(game::SaveTool::GetString(game::UserProgressModule::kSaveKey),
+              testing_support::ProgressRecord(level + 1));
     Wait(2);
     EXPECT_EQ(Play().ActiveBottleCount(), static_cast<int>(Game().Bottles.size()));
 }

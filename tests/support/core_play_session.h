@@ -21,6 +21,11 @@
 
 namespace testing_support {
 
+// The stored progress record with `level` as the current main level.
+inline std::string ProgressRecord(int level) {
+    return R"({"curMainLevel":)" + std::to_string(level) + R"(,"curSpecialLevel":1})";
+}
+
 // The page once the game has shown it (fixed 1/60 s steps, a bounded wait); null when it
 // never came.
 inline game::PageCorePlay* WaitForCorePlayPage(GameHarness& harness) {

@@ -22,6 +22,7 @@
 #include "engine/settings.h"
 #include "engine/tween.h"
 #include "framework/audio_assets.h"
+#include "framework/base_module.h"
 #include "framework/input_manager.h"
 #include "framework/save_tool.h"
 #include "framework/text_encrypt_util.h"
@@ -153,7 +154,7 @@ private:
         auto progress = std::make_unique<BoardProgress>();
         progress_ = progress.get();
         game::ModelHooks::SetUserProgress(std::move(progress));
-        game::ModuleRegistry::InitModules();
+        game::BaseModule::StartRoutine(game::ModuleRegistry::InitModules());
     }
 
     void BuildBoard() {

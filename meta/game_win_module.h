@@ -1,0 +1,28 @@
+#pragma once
+// The coin reward of every main-level win.
+
+#include "framework/base_module.h"
+#include "puzzle/level_records.h"
+
+namespace game {
+
+class WaterGame;
+
+class GameWinModule : public BaseModule {
+public:
+    static constexpr const char* kSaveKey = "GameWinModule";
+    static constexpr int winRewardCoins = 10;
+
+    ~GameWinModule() override;
+    void Init() override;
+    void Save() override;
+
+    void OnGameWon(WaterGame& game);
+    void GrantWinReward();
+
+private:
+    GameWinSaveData saveData;
+    int winListener = 0;
+};
+
+}  // namespace game
