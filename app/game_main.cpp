@@ -36,6 +36,7 @@
 #include "meta/app_manager.h"
 #include "meta/game_hooks.h"
 #include "meta/meta_components.h"
+#include "play/page_core_play.h"
 #include "play/play_components.h"
 #include "services/analytics/analytics_channels.h"
 #include "ui/post_blur_manager.h"
@@ -89,6 +90,7 @@ void bring_up_ui(engine::Engine& engine, const engine::Paths& paths) {
     game::RegisterBundleBackedAssets();
     game::RegisterUIComponents();
     game::RegisterPlayComponents();
+    game::RegisterCorePlayPageComponents();
     game::RegisterMetaComponents();
     game::BuildStartScene(engine.scene());
     game::ScreenTimeOutUtil::RestoreScreenTimeout();

@@ -34,7 +34,7 @@
 #include "meta/launch_screen.h"
 #include "meta/logic_basic_info_provier.h"
 #include "meta/module_registry.h"
-#include "meta/user_property_dot.h"
+#include "meta/user_property_module.h"
 #include "meta/user_settings_module.h"
 #include "play/page_core_play.h"
 #include "services/analytics/sdk_loggers.h"
@@ -94,7 +94,14 @@ AppManager* AppManager::Instance() {
 }
 
 void AppManager::ResetStatics() {
-    S() = Statics{};
+    Statics& s = S();
+    s.updateAgent.Clear();
+    s.coolStart = {};
+    s.lastPause = {};
+    s.lastEnterTime = 0;
+    s.worldScale = 0;
+    s.permissionRequest = nullptr;
+    s.instance = {};
 }
 
 void AppManager::start() {

@@ -86,7 +86,7 @@ void ShutDownGame() {
     AudioManager::Reset();
     ColorModule::SetAnalyticsSink(nullptr);
     ModuleRegistry::Reset();
-    GlobalConfig::Reset();
+    GlobalConfig::ResetInstance();
     MgrAnalyse::Reset();
     HotStartADSplash::Reset();
     AppManager::ResetStatics();

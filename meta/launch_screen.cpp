@@ -46,6 +46,8 @@ void Missing(const char* what) {
 }  // namespace
 
 void LaunchScreen::Register() {
+    if (engine::component_registry().find("LaunchScreen"))
+        return;
     engine::component_registry()
         .add<LaunchScreen>("LaunchScreen")
         .field("fadeTime", &LaunchScreen::fadeTime);

@@ -1,9 +1,11 @@
 #include "meta/meta_components.h"
 
-#include "engine/component_registry.h"
+#include "meta/launch_screen.h"
 
 namespace game {
 
-void RegisterMetaComponents() {}
+void RegisterMetaComponents() {
+    LaunchScreen::Register();
+}
 
 }  // namespace game

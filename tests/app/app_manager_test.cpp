@@ -17,7 +17,10 @@
 #include "framework/save_tool.h"
 #include "meta/app_manager.h"
 #include "meta/hot_start_ad_splash.h"
+#include "play/core_play_services.h"
 #include "play/page_core_play.h"
+#include "puzzle/water_game.h"
+#include "ui/ui_manager.h"
 #include "support/game_harness.h"
 #include "support/package_dir.h"
 #include "support/temp_dir.h"
@@ -122,18 +125,31 @@ TEST_F(AppRun, AReturnFromAnAdvertClearsTheReasonAndIsNoHotStart) {
     game::EventManager::GetInstance().RemoveListener(game::GEventType::OnEnterGame, onEnter);
 }
 
+// Counts the exit offers the play page asks for.
+class ExitOffers final : public game::ICorePlayPopups {
+public:
+    explicit ExitOffers(int& count) : count_(count) {}
+    void OpenMenu() override {}
+    void OpenGetProp(game::ShopType, std::function<void()>) override {}
+    void OpenExitGame(game::WaterGame&) override { ++count_; }
+    void OpenWinNext(std::function<void(bool)>, std::function<void()>) override {}
+
+private:
+    int& count_;
+};
+
 TEST_F(AppRun, TheBackKeyEscapesOnlyWhileInputIsFree) {
     ASSERT_TRUE(harness_->WaitForLaunch());
-    // The play page answers the back key with the exit offer; blocked input answers nothing.
-    const int pops = game::UIManager::ActivePopCount();
+    int offers = 0;
+    game::CorePlayServices::SetPopups(std::make_unique<ExitOffers>(offers));
     game::InputManger::SetBlock(nullptr, true, "test");
     harness_->input().press_back();
     Frames(2);
-    EXPECT_EQ(game::UIManager::ActivePopCount(), pops);
+    EXPECT_EQ(offers, 0);
     game::InputManger::SetBlock(nullptr, false, "test");
     harness_->input().press_back();
-    Frames(30);
-    EXPECT_GT(game::UIManager::ActivePopCount(), pops);
+    Frames(2);
+    EXPECT_EQ(offers, 1);
 }
 
 TEST_F(AppRun, ANewLocalDayRaisesCrossDayAtTheNextCheck) {

@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/play_start.h"
 #include "engine/input.h"
 #include "engine/json.h"
 #include "engine/settings.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/play_start.h"
 #include "engine/bitmap.h"
 #include "engine/engine.h"
 #include "engine/graphics.h"

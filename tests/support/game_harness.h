@@ -66,6 +66,7 @@ public:
 
     // Stores the acceptance in a data folder no game runs on.
     static void GiveConsent(const std::filesystem::path& data) {
+        std::filesystem::create_directories(data);
         engine::StoredSettings settings(data / "settings.db");
         if (!settings.has(kPrivacyKey)) {
             settings.set_string(kPrivacyKey, "1,0");
