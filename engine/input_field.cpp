@@ -130,6 +130,10 @@ void InputField::on_text_focus_lost() {
 }
 
 void InputField::on_disable() {
+    // A field being destroyed gives the focus back without telling its listeners, whose
+    // owners may be going with it (the whole scene, at shutdown).
+    if (is_destroyed() || object().is_destroyed())
+        listeners_.clear();
     unfocus();
 }
 

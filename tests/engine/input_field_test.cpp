@@ -17,9 +17,9 @@
 #include "engine/rect_transform.h"
 #include "engine/screen.h"
 #include "engine/template.h"
-#include "engine/window.h"
 #include "engine/window_events.h"
 #include "support/captured_log.h"
+#include "support/offscreen.h"
 
 namespace {
 
@@ -293,6 +293,27 @@ TEST_F(InputFieldTest, TheFocusComesWithAPressAndGoesWithAPressElsewhereEnterOrB
     EXPECT_EQ(ends_, (Texts{"xxxx", "b"}));
 }
 
+TEST_F(InputFieldTest, AFocusedFieldThatIsDestroyedFreesTheFocusWithoutAnEndEdit) {
+    for (bool whole_tree : {false, true}) {
+        SCOPED_TRACE(whole_tree ? "its parent destroyed" : "its object destroyed");
+        Object& holder = root_.create_child("Holder");
+        holder.add_component<engine::RectTransform>();
+        InputField& f = field("Field");
+        f.object().set_parent(&holder);
+        f.focus();
+        ASSERT_TRUE(input_.text_input_active());
+        ends_.clear();
+        (whole_tree ? holder : f.object()).destroy();
+        frame();
+        EXPECT_FALSE(input_.text_input_active());
+        EXPECT_TRUE(ends_.empty());
+        if (!whole_tree) {
+            holder.destroy();
+            frame();
+        }
+    }
+}
+
 TEST_F(InputFieldTest, TheFieldPutsItsTextBackWhenSomethingElseRewritesItsLabel) {
     InputField& f = field("Field");
     f.SetText("typed");
@@ -351,9 +372,9 @@ TEST_F(InputFieldTest, ATemplateMakesAWorkingField) {
 }
 
 TEST(WindowTextInput, FollowsTheFocusedField) {
-    std::unique_ptr<engine::Window> window =
-        engine::Window::open({.mode = engine::WindowMode::Offscreen});
-    ASSERT_NE(window, nullptr);
+    // The run's window: closing one would unload the window system's driver.
+    if (!testing_support::Offscreen::get(540, 960))
+        GTEST_SKIP() << "no GL here";
     engine::Engine engine;
     engine::Input input(engine);
     Object& root = engine.scene().create("Canvas");
