@@ -204,8 +204,8 @@ std::unique_ptr<Game> Game::start(const engine::Paths& paths, bool offscreen) {
     game->engine_->add_phase_hook(engine::Phase::BeginFrame,
                                   [input] { engine::poll_window_events(*input); });
     bring_up_services(*game->engine_, paths);
-    bring_up_ui(*game->engine_, paths);
     game::AppManager::AppLaunch();
+    bring_up_ui(*game->engine_, paths);
     game::RegisterGameHooks();
     game::AppManager::Create();
     steps.services = std::chrono::steady_clock::now();

@@ -255,8 +255,9 @@ engine::Routine AppManager::PreloadRoutine() {
 }
 
 bool AppManager::LaunchFinished() const {
+    const PageCorePlay* page = CurrentCorePlayPage();
     return initedAll_ && launchBegun_ && !launchScreen_.get() && !StartFailure::Shown() &&
-           !InputManger::IsBlocked();
+           !InputManger::IsBlocked() && page && page->Content();
 }
 
 // --- Per frame

@@ -97,6 +97,7 @@ void ShutDownGame() {
     WaterAniConst::ResetCache();
     CorePlayServices::Reset();
     PageCorePlay::coldStartPending = true;
+    StartFailure::Reset();
 }
 
 }  // namespace game

@@ -209,9 +209,11 @@ TEST(GameMain, AHangUpOrTerminationQuitsCleanlyAndSaves) {
     for (const int quit_signal : {SIGHUP, SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(quit_signal));
         testing_support::TempDir dir;
+        testing_support::GameHarness::GiveConsent(dir / "data");
         GameProcess game(dir / "data");
         ASSERT_TRUE(game.started());
-        ASSERT_TRUE(game.wait_for("first frame drawn", std::chrono::seconds(60))) << game.log();
+        ASSERT_TRUE(game.wait_for("the first level takes input", std::chrono::seconds(60)))
+            << game.log();
         game.send(quit_signal);
         const int status = game.wait_end(std::chrono::seconds(60));
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
