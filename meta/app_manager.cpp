@@ -37,6 +37,7 @@
 #include "meta/user_property_module.h"
 #include "meta/user_settings_module.h"
 #include "play/page_core_play.h"
+#include "play/water_game_play.h"
 #include "services/analytics/sdk_loggers.h"
 #include "services/analytics/mgr_analyse.h"
 #include "services/native/native_utils.h"
@@ -257,7 +258,8 @@ engine::Routine AppManager::PreloadRoutine() {
 bool AppManager::LaunchFinished() const {
     const PageCorePlay* page = CurrentCorePlayPage();
     return initedAll_ && launchBegun_ && !launchScreen_.get() && !StartFailure::Shown() &&
-           !InputManger::IsBlocked() && page && page->Content();
+           !InputManger::IsBlocked() && page && page->Content() &&
+           !page->Controller().CheckIsPlayOpenAni();
 }
 
 // --- Per frame

@@ -52,7 +52,7 @@ public:
     bool Inited_All() const { return initedAll_; }
     // The launch screen is up (or its failure shown).
     bool LaunchBegun() const { return launchBegun_; }
-    // The launch screen has faded out and the first level takes input.
+    // The launch screen has faded out and the first level takes input (its opening played).
     bool LaunchFinished() const;
 
     // 10 at 240 dpi or less, 30 at 720 or more, dpi / 240 x 10 between.

@@ -22,7 +22,7 @@ bool dark(engine::Color32 c) {
     return c.r < 8 && c.g < 8 && c.b < 8;
 }
 
-// The play page's background covers the screen, so a frame with a row of nothing but black
+// The launch screen's background covers the screen, so a frame with a row of nothing but black
 // is empty or was read half drawn. Empty when it is whole, else what is wrong.
 std::string fault_of(const engine::Bitmap& frame) {
     if (frame.empty())
@@ -38,7 +38,7 @@ std::string fault_of(const engine::Bitmap& frame) {
     return {};
 }
 
-TEST(OffscreenFrames, EveryFrameOfARunShowsThePlayPage) {
+TEST(OffscreenFrames, EveryFrameOfAFreshRunShowsTheWholeLaunchScreen) {
     testing_support::WithoutVariable threads("LP_NUM_THREADS");
     testing_support::TempDir dir;
     const engine::Paths paths(testing_support::PackageDir(), dir / "data");
@@ -56,7 +56,7 @@ TEST(OffscreenFrames, EveryFrameOfARunShowsThePlayPage) {
     engine::reset_screen();
 }
 
-TEST(OffscreenFrames, TheFirstFrameOfAFreshStartShowsThePlayPage) {
+TEST(OffscreenFrames, TheFirstFrameOfAFreshStartShowsTheWholeLaunchScreen) {
     constexpr int kStarts = 20;
     testing_support::ChildOptions options;
     options.unset = {"LP_NUM_THREADS"};

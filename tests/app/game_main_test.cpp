@@ -285,6 +285,7 @@ TEST(GameStartFailure, TheRunExitsWithItsOwnCode) {
     testing_support::TempDir dir;
     const std::string package = DamagedPackage(dir, Delete).string();
     const std::string data = (dir / "data").string();
+    testing_support::GameHarness::GiveConsent(data);
     const std::string shot = (dir / "last.png").string();
     const char* argv[] = {"game",         "--package-dir", package.c_str(), "--data-dir",
                           data.c_str(),   "--offscreen",   "--frames",      "600",
