@@ -1,52 +1,41 @@
 #include "framework/action_queue_holders.h"
 
 namespace game {
-namespace {
 
-// Asked of the manager on every use rather than kept: a reset of the manager (tests, a
-// full restart) would otherwise leave a holder on a queue nobody else plays.
-std::shared_ptr<ActionQueue> Named(const char* name) {
-    return ActionQueueManager::GetQueue(name);
+// The queue is asked of the manager on every use rather than kept: a reset of the manager
+// (tests, a full restart) would otherwise leave a holder on a queue nobody else plays.
+std::shared_ptr<ActionQueue> NamedActionQueue::Queue() const {
+    return ActionQueueManager::GetQueue(name_);
 }
 
-bool Playing(const char* name) {
-    return Named(name)->State() == ActionQueueState::Playing;
+void NamedActionQueue::Add(std::shared_ptr<IQueueAction> action, int priority) {
+    Queue()->Add(std::move(action), priority);
 }
 
-}  // namespace
+void NamedActionQueue::AddDoOnce(QueueCallback action, CheckAcion check, QueueCallback done,
+                                 int priority) {
+    Queue()->AddDoOnce(std::move(action), std::move(check), std::move(done), priority);
+}
+
+void NamedActionQueue::Play(QueueCallback end) {
+    Queue()->Play(std::move(end));
+}
+
+void NamedActionQueue::Clear() {
+    Queue()->Clear();
+}
+
+bool NamedActionQueue::HasActions() const {
+    return Queue()->Count() > 0;
+}
+
+bool NamedActionQueue::IsPlaying() const {
+    return Queue()->State() == ActionQueueState::Playing;
+}
 
 HomeActionQueueManager& HomeActionQueueManager::GetInstance() {
     static HomeActionQueueManager instance;
     return instance;
-}
-
-void HomeActionQueueManager::Add(std::shared_ptr<IQueueAction> action, int priority) {
-    Named(kQueueName)->Add(std::move(action), priority);
-}
-
-void HomeActionQueueManager::AddDoOnce(QueueCallback action, CheckAcion check, QueueCallback done,
-                                       int priority) {
-    Named(kQueueName)->AddDoOnce(std::move(action), std::move(check), std::move(done), priority);
-}
-
-void HomeActionQueueManager::Play(QueueCallback end) {
-    Named(kQueueName)->Play(std::move(end));
-}
-
-void HomeActionQueueManager::Clear() {
-    Named(kQueueName)->Clear();
-}
-
-bool HomeActionQueueManager::HasActions() const {
-    return Named(kQueueName)->Count() > 0;
-}
-
-bool HomeActionQueueManager::IsPlaying() const {
-    return Playing(kQueueName);
-}
-
-std::shared_ptr<ActionQueue> HomeActionQueueManager::Queue() const {
-    return Named(kQueueName);
 }
 
 GameOpenAniQueueManager& GameOpenAniQueueManager::GetInstance() {
@@ -54,46 +43,9 @@ GameOpenAniQueueManager& GameOpenAniQueueManager::GetInstance() {
     return instance;
 }
 
-void GameOpenAniQueueManager::Add(std::shared_ptr<IQueueAction> action, int priority) {
-    Named(kQueueName)->Add(std::move(action), priority);
-}
-
-void GameOpenAniQueueManager::AddDoOnce(QueueCallback action, CheckAcion check, QueueCallback done,
-                                        int priority) {
-    Named(kQueueName)->AddDoOnce(std::move(action), std::move(check), std::move(done), priority);
-}
-
-void GameOpenAniQueueManager::Play(QueueCallback end) {
-    Named(kQueueName)->Play(std::move(end));
-}
-
-void GameOpenAniQueueManager::Clear() {
-    Named(kQueueName)->Clear();
-}
-
-bool GameOpenAniQueueManager::IsPlaying() const {
-    return Playing(kQueueName);
-}
-
-std::shared_ptr<ActionQueue> GameOpenAniQueueManager::Queue() const {
-    return Named(kQueueName);
-}
-
 GameWinActionQueue& GameWinActionQueue::GetInstance() {
     static GameWinActionQueue instance;
     return instance;
-}
-
-void GameWinActionQueue::Add(std::shared_ptr<IQueueAction> action, int priority) {
-    Named(kQueueName)->Add(std::move(action), priority);
-}
-
-void GameWinActionQueue::Play() {
-    Named(kQueueName)->Play();
-}
-
-std::shared_ptr<ActionQueue> GameWinActionQueue::Queue() const {
-    return Named(kQueueName);
 }
 
 }  // namespace game

@@ -10,11 +10,9 @@
 
 namespace game {
 
-class HomeActionQueueManager {
+// The forwarding the three holders share.
+class NamedActionQueue {
 public:
-    static constexpr const char* kQueueName = "HomeActionQueue";
-    static HomeActionQueueManager& GetInstance();
-
     void Add(std::shared_ptr<IQueueAction> action, int priority);
     void AddDoOnce(QueueCallback action, CheckAcion check, QueueCallback done, int priority);
     void Play(QueueCallback end = nullptr);
@@ -23,29 +21,44 @@ public:
     bool IsPlaying() const;
     // The queue itself (the page plays it).
     std::shared_ptr<ActionQueue> Queue() const;
+
+protected:
+    explicit NamedActionQueue(const char* name) : name_(name) {}
+
+private:
+    const char* name_;
 };
 
-class GameOpenAniQueueManager {
+class HomeActionQueueManager : public NamedActionQueue {
+public:
+    static constexpr const char* kQueueName = "HomeActionQueue";
+    static HomeActionQueueManager& GetInstance();
+
+private:
+    HomeActionQueueManager() : NamedActionQueue(kQueueName) {}
+};
+
+class GameOpenAniQueueManager : public NamedActionQueue {
 public:
     static constexpr const char* kQueueName = "GameOpenAniQueue";
     static GameOpenAniQueueManager& GetInstance();
 
-    void Add(std::shared_ptr<IQueueAction> action, int priority);
-    void AddDoOnce(QueueCallback action, CheckAcion check, QueueCallback done, int priority);
-    void Play(QueueCallback end = nullptr);
-    void Clear();
-    bool IsPlaying() const;
-    std::shared_ptr<ActionQueue> Queue() const;
+private:
+    GameOpenAniQueueManager() : NamedActionQueue(kQueueName) {}
 };
 
-class GameWinActionQueue {
+// Fed and played only: the page adds its own steps and plays it after the win animation.
+class GameWinActionQueue : private NamedActionQueue {
 public:
     static constexpr const char* kQueueName = "GameWinActionQueue";
     static GameWinActionQueue& GetInstance();
 
-    void Add(std::shared_ptr<IQueueAction> action, int priority);
-    void Play();
-    std::shared_ptr<ActionQueue> Queue() const;
+    using NamedActionQueue::Add;
+    void Play() { NamedActionQueue::Play(); }
+    using NamedActionQueue::Queue;
+
+private:
+    GameWinActionQueue() : NamedActionQueue(kQueueName) {}
 };
 
 }  // namespace game

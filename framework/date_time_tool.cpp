@@ -1,5 +1,6 @@
 #include "framework/date_time_tool.h"
 
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <mutex>
@@ -97,6 +98,20 @@ void DateTimeTool::UseClock(DeviceClock clock) {
 
 void DateTimeTool::Reset() {
     UseClock(SystemDeviceClock());
+}
+
+std::string DateTimeTool::Format(DateTime t, char dateTimeSep, char timeSep) {
+    using namespace std::chrono;
+    const auto day = floor<days>(t);
+    const year_month_day date{day};
+    const hh_mm_ss<seconds> time{floor<seconds>(t - day)};
+    char text[40];
+    std::snprintf(
+        text, sizeof text, "%04d-%02u-%02u%c%02d%c%02d%c%02d", static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), dateTimeSep,
+        static_cast<int>(time.hours().count()), timeSep, static_cast<int>(time.minutes().count()),
+        timeSep, static_cast<int>(time.seconds().count()));
+    return text;
 }
 
 }  // namespace game

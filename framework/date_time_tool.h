@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace game {
 
@@ -37,6 +38,8 @@ public:
     // Whole seconds from Epoch to UTC now, truncated toward zero, saturated to 32 bits.
     static std::int32_t GetNowSeconds();
     static std::int32_t ToSeconds(DateTime t);
+    // "yyyy-MM-dd" + dateTimeSep + "HH" + timeSep + "mm" + timeSep + "ss" (whole seconds).
+    static std::string Format(DateTime t, char dateTimeSep, char timeSep);
     static DateTime FromSeconds(std::int32_t seconds);
     // The offset taken at first use.
     static std::chrono::seconds LocalOffset();

@@ -38,8 +38,8 @@
 #include "meta/user_settings_module.h"
 #include "play/page_core_play.h"
 #include "play/water_game_play.h"
-#include "services/analytics/sdk_loggers.h"
 #include "services/analytics/mgr_analyse.h"
+#include "services/analytics/sdk_loggers.h"
 #include "services/native/native_utils.h"
 #include "ui/post_blur_manager.h"
 #include "ui/start_failure.h"
@@ -125,7 +125,8 @@ void AppManager::ConfigureEngine() {
         engine::Input& input = engine::Input::current();
         input.set_multi_touch_enabled(false);
         input.set_drag_threshold(static_cast<float>(DragThresholdForDpi(engine::screen().dpi())));
-        pauseListener_ = input.add_pause_listener([this](bool paused) { OnApplicationPause(paused); });
+        pauseListener_ =
+            input.add_pause_listener([this](bool paused) { OnApplicationPause(paused); });
     }
     if (engine::Object* root = engine.scene().find("RootCanvas")) {
         if (auto* canvas = root->get_component<engine::Canvas>(); canvas && canvas->camera())
@@ -149,7 +150,8 @@ void AppManager::BringUpServices() {
     AudioManager::Init([&settings] { return settings.IsSoundOn(); },
                        [&settings] { return settings.IsVibrateOn(); });
     BgMusicManager::SetMusicSwitch([&settings] { return settings.IsMusicOn(); });
-    VibratePlayer::SetNative([](int first, int second) { NativeUtils::SetVibrator(first, second); });
+    VibratePlayer::SetNative(
+        [](int first, int second) { NativeUtils::SetVibrator(first, second); });
 }
 
 void AppManager::BeginLaunch() {

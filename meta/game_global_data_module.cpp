@@ -7,7 +7,6 @@
 #include "framework/device_param.h"
 #include "framework/json_util.h"
 #include "framework/save_tool.h"
-#include "meta/date_text.h"
 
 namespace game {
 
@@ -73,7 +72,7 @@ void GameGlobalDataModule::Init() {
     FirstStartDate = DateTimeTool::FromSeconds(saveData.install_datetime);
     FirstStartDateUtc8 =
         FirstStartDate + ((DateTimeTool::UtcNow() + std::chrono::hours(8)) - DateTimeTool::Now());
-    FirstStartDateText = FormatDateTimeText(FirstStartDate);
+    FirstStartDateText = DateTimeTool::Format(FirstStartDate, '-', '-');
     Save();
 }
 

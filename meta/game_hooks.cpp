@@ -17,12 +17,12 @@
 #include "meta/user_property_module.h"
 #include "play/core_play_services.h"
 #include "play/ctr_water_bottle.h"
-#include "play/water_game_play.h"
-#include "puzzle/water_ani_const.h"
-#include "services/analytics/mgr_analyse.h"
 #include "play/page_core_play.h"
+#include "play/water_game_play.h"
 #include "puzzle/model_hooks.h"
+#include "puzzle/water_ani_const.h"
 #include "puzzle/water_game_module.h"
+#include "services/analytics/mgr_analyse.h"
 #include "ui/start_failure.h"
 #include "ui/ui_manager.h"
 
@@ -50,9 +50,9 @@ void CheckPageShown() {
     const PageCorePlay* page = CurrentCorePlayPage();
     if (page && page->Content())
         return;
-    StartFailure::Show(engine::Engine::current().scene(),
-                       "the core-play page (bundle " + AddressLocal::PageCorePlay.bundleId +
-                           ") is missing or damaged");
+    StartFailure::Show(engine::Engine::current().scene(), "the core-play page (bundle " +
+                                                              AddressLocal::PageCorePlay.bundleId +
+                                                              ") is missing or damaged");
 }
 
 // The level is shown on the core-play page: at once when it is the current page, else

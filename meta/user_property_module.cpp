@@ -6,7 +6,6 @@
 #include "framework/device_param.h"
 #include "framework/json_util.h"
 #include "meta/color_module.h"
-#include "meta/date_text.h"
 #include "meta/game_global_data_module.h"
 #include "meta/meta_analytics.h"
 #include "meta/module_registry.h"
@@ -130,7 +129,7 @@ AnalyseParams UserPropertyModule::GetCoinsNumberParams() const {
 }
 
 std::string UserPropertyModule::FormatNow() {
-    return FormatDateTimeText(DateTimeTool::Now());
+    return DateTimeTool::Format(DateTimeTool::Now(), '-', '-');
 }
 
 AnalyseParams UserPropertyModule::CoinsReceiveParams(const std::string& way, int amount) const {

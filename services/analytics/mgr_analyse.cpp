@@ -52,20 +52,6 @@ std::uint64_t& Generation() {
 
 std::mutex cacheLock;
 
-std::string LocalTimeText() {
-    using namespace std::chrono;
-    const auto now = floor<seconds>(DateTimeTool::Now());
-    const auto day = floor<days>(now);
-    const year_month_day date(day);
-    const hh_mm_ss time(now - day);
-    char text[24];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()));
-    return text;
-}
-
 engine::Json ParamsToJson(const AnalyseParams& parameters) {
     engine::Json list = engine::Json::array();
     for (const AnalyseParam& p : parameters) {
@@ -79,7 +65,7 @@ engine::Json ParamsToJson(const AnalyseParams& parameters) {
 
 engine::Json MakeEvent(std::string_view eventName, const AnalyseParams& parameters) {
     engine::Json event = engine::Json::object();
-    event["time"] = LocalTimeText();
+    event["time"] = DateTimeTool::Format(DateTimeTool::Now(), ' ', ':');
     event["eventName"] = std::string(eventName);
     if (!parameters.empty())
         event["parameters"] = ParamsToJson(parameters);

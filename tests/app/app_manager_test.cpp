@@ -20,10 +20,10 @@
 #include "play/core_play_services.h"
 #include "play/page_core_play.h"
 #include "puzzle/water_game.h"
-#include "ui/ui_manager.h"
 #include "support/game_harness.h"
 #include "support/package_dir.h"
 #include "support/temp_dir.h"
+#include "ui/ui_manager.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST(AppManagerTables, DragThresholdFollowsTheScreenDensity) {
     const struct {
         float dpi;
         int threshold;
-    } cases[] = {{0, 10},   {160, 10}, {240, 10},  {300, 12},
+    } cases[] = {{0, 10},   {160, 10}, {240, 10}, {300, 12},
                  {480, 20}, {719, 29}, {720, 30}, {1200, 30}};
     for (const auto& c : cases)
         EXPECT_EQ(AppManager::DragThresholdForDpi(c.dpi), c.threshold) << c.dpi << " dpi";
@@ -43,9 +43,8 @@ TEST(AppManagerTables, TargetFrameRateIsTheRefreshRateButAtLeast120) {
     const struct {
         engine::RefreshRate rate;
         int fps;
-    } cases[] = {{{60, 1}, 120},   {{90, 1}, 120},  {{120, 1}, 120},
-                 {{144, 1}, 144},  {{165, 1}, 165}, {{60000, 1001}, 120},
-                 {{144000, 1001}, 143}};
+    } cases[] = {{{60, 1}, 120},  {{90, 1}, 120},       {{120, 1}, 120},      {{144, 1}, 144},
+                 {{165, 1}, 165}, {{60000, 1001}, 120}, {{144000, 1001}, 143}};
     for (const auto& c : cases)
         EXPECT_EQ(AppManager::GetTargetFrameRate(c.rate), c.fps)
             << c.rate.numerator << "/" << c.rate.denominator;
@@ -154,8 +153,8 @@ TEST_F(AppRun, TheBackKeyEscapesOnlyWhileInputIsFree) {
 
 TEST_F(AppRun, ANewLocalDayRaisesCrossDayAtTheNextCheck) {
     ASSERT_TRUE(harness_->WaitForLaunch());
-    auto now = std::make_shared<std::chrono::system_clock::time_point>(
-        std::chrono::system_clock::now());
+    auto now =
+        std::make_shared<std::chrono::system_clock::time_point>(std::chrono::system_clock::now());
     game::DeviceClock clock = game::SystemDeviceClock();
     clock.utc_now = [now] { return *now; };
     game::DateTimeTool::UseClock(clock);

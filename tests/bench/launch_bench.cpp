@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "meta/app_manager.h"
 #include "engine/input.h"
 #include "framework/input_manager.h"
+#include "meta/app_manager.h"
 #include "play/ctr_water_bottle.h"
 #include "play/page_core_play.h"
 #include "play/water_game_play.h"

@@ -82,3 +82,17 @@ TEST_F(DateTimeToolTest, TheSystemClockIsNearTheRealTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DateTimeToolFormat, RecordsAndEventsWriteWholeSecondsWithTheirSeparators) {
+    using namespace std::chrono;
+    const game::DateTime t = game::DateTime(local_days(year(2024) / 3 / 1)) + hours(9) +
+                             minutes(5) + seconds(7) + milliseconds(990);
+    EXPECT_EQ(game::DateTimeTool::Format(t, '-', '-'), "2024-03-01-09-05-07");
+    EXPECT_EQ(game::DateTimeTool::Format(t, ' ', ':'), "2024-03-01 09:05:07");
+    EXPECT_EQ(game::DateTimeTool::Format(game::DateTimeTool::Epoch, ' ', ':'),
+              "2023-01-01 00:00:00");
+}
+
+}  // namespace

@@ -18,10 +18,10 @@
 #include "engine/settings.h"
 #include "framework/input_manager.h"
 #include "meta/app_manager.h"
-#include "ui/start_failure.h"
 #include "puzzle/level_config.h"
 #include "puzzle/special_layout_config.h"
 #include "support/temp_dir.h"
+#include "ui/start_failure.h"
 
 namespace testing_support {
 
