@@ -4,8 +4,8 @@
 //     the saved level takes input. start_ms runs the frames on the real clock, so it holds
 //     the launch screen's own animations (its bar and fades, about 1.3 s); work_ms runs them
 //     in fixed 1/60 s steps as fast as they go, which is the start-up's cost.
-//   BM_MemoryAfterLevels: resident memory after one level won by the solver's moves, and
-//     after twenty (MiB), and their ratio.
+//   BM_MemoryAfterLevels: resident memory after one level won by the solver's moves, after
+//     ten and after twenty (MiB), and the ratios 20 / 1 and 20 / 10.
 
 #include <benchmark/benchmark.h>
 
@@ -126,16 +126,22 @@ void BM_MemoryAfterLevels(benchmark::State& state) {
             return;
         }
         const double after_one = testing_support::resident_mib();
+        double after_ten = 0;
         for (int level = 2; level <= 20; ++level) {
             if (!win_level(harness)) {
                 state.SkipWithError("a level was not won");
                 return;
             }
+            if (level == 10)
+                after_ten = testing_support::resident_mib();
         }
         const double after_twenty = testing_support::resident_mib();
         state.counters["rss_after_1_mib"] = after_one;
+        state.counters["rss_after_10_mib"] = after_ten;
         state.counters["rss_after_20_mib"] = after_twenty;
         state.counters["ratio"] = after_twenty / after_one;
+        // Whether the growth is the caches filling (flat from 10 on) or without end.
+        state.counters["ratio_10_to_20"] = after_twenty / after_ten;
     }
 }
 BENCHMARK(BM_MemoryAfterLevels)->Iterations(1)->Unit(benchmark::kSecond);
