@@ -353,7 +353,10 @@ void PlayToTheKill(const std::string& mode, const fs::path& marker) {
         ASSERT_GT(page->Controller().GetCurMovingCount(), 0) << "the second pour never started";
         said = engine::Json{{"saved", first->after}, {"poured", second->after}}.dump();
     }
-    std::ofstream(marker) << said;
+    // Renamed into place, so the parent never reads it half written.
+    const fs::path written = marker.string() + ".part";
+    std::ofstream(written) << said;
+    fs::rename(written, marker);
     // Bounded, so a child whose parent went away ends too.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < until)
