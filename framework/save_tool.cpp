@@ -42,6 +42,8 @@ Flags& flags() {
 void SaveTool::Attach(std::unique_ptr<engine::StoredSettings> store) {
     slot().store = std::move(store);
     slot().missing_reported = false;
+    // The privacy flags were read from the store before; a new store is read anew.
+    PrivacyFlag::Reset();
 }
 
 void SaveTool::Open(const std::filesystem::path& file) {

@@ -150,6 +150,9 @@ void AppManager::BringUpServices() {
     AudioManager::Init([&settings] { return settings.IsSoundOn(); },
                        [&settings] { return settings.IsVibrateOn(); });
     BgMusicManager::SetMusicSwitch([&settings] { return settings.IsMusicOn(); });
+    // The music follows its switch at once, not only when the playing clip ends.
+    settings.AddMusicChanged(UserSettingsModule::Listener(
+        [](bool on) { BgMusicManager::Instance().OnMusicChanged(on); }));
     VibratePlayer::SetNative(
         [](int first, int second) { NativeUtils::SetVibrator(first, second); });
 }

@@ -112,4 +112,14 @@ TEST_F(SaveToolTest, StoredTextReadsOnlyExactOnesAsSet) {
     }
 }
 
+// A second game started in the same process opens another data folder: its flags are its own.
+TEST_F(SaveToolTest, AnotherStoreIsReadAnew) {
+    PrivacyFlag::SetFirstFlag();
+    ASSERT_TRUE(PrivacyFlag::IsConsentGiven());
+    SaveTool::Open(dir_ / "other.db");
+    EXPECT_FALSE(PrivacyFlag::IsConsentGiven());
+    SaveTool::Open(file_);
+    EXPECT_TRUE(PrivacyFlag::IsConsentGiven());
+}
+
 }  // namespace
