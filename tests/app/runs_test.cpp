@@ -540,6 +540,11 @@ TEST(Switches, TheGameFollowsSoundMusicAndVibrationAndKeepsThem) {
         settings().SetSound(false);
         settings().SetMusic(false);
         settings().SetVibrate(false);
+        // Sounds started while sound was on may play to their end; the next pour is heard
+        // once they have.
+        for (int i = 0; i < 600 && engine::Audio::current().playing_count() > 0; ++i)
+            h.engine().advance_frames(1, kFrame);
+        ASSERT_EQ(engine::Audio::current().playing_count(), 0) << "a sound plays on for 10 s";
         Heard off = ListenToAPour(h, *page);
         EXPECT_EQ(off.sounds, 0);
         EXPECT_FALSE(off.music) << "the music did not stop";
