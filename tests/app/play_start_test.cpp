@@ -2,10 +2,6 @@
 // progress or level data went bad, and a win followed by a kill.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -28,12 +24,12 @@
 #include "play/water_game_play.h"
 #include "puzzle/water_game_module.h"
 #include "support/captured_log.h"
+#include "support/child_process.h"
 #include "support/core_play_session.h"
 #include "support/game_harness.h"
 #include "support/package_dir.h"
 #include "support/temp_dir.h"
 
-extern char** environ;
 
 namespace {
 
@@ -277,43 +273,16 @@ TEST(WinThenKill, AWinReachesTheDiskAtOnce) {
     const fs::path marker = dir / "won";
     EditSettings(data, [](engine::StoredSettings& s) { StoreLevel(s, 2); });
 
-    const std::string exe = fs::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> args = {exe, "--gtest_filter=WinThenKill.DISABLED_Child",
-                                     "--gtest_also_run_disabled_tests"};
-    std::vector<std::string> env = {"PLAY_START_TEST_DATA=" + data.string(),
-                                    "PLAY_START_TEST_MARKER=" + marker.string()};
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    auto pointers = [](std::vector<std::string>& strings) {
-        std::vector<char*> out;
-        for (auto& s : strings)
-            out.push_back(s.data());
-        out.push_back(nullptr);
-        return out;
-    };
-    std::vector<char*> argv = pointers(args);
-    std::vector<char*> envp = pointers(env);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
-
-    int status = 0;
-    bool exited = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(marker) && !exited && std::chrono::steady_clock::now() < until) {
-        exited = waitpid(child, &status, WNOHANG) == child;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (exited) {
+    const auto killed = testing_support::kill_self_test_when_marked(
+        "WinThenKill.DISABLED_Child",
+        {{"PLAY_START_TEST_DATA", data.string()}, {"PLAY_START_TEST_MARKER", marker.string()}},
+        marker, std::chrono::seconds(1));
+    if (killed.ended) {
         // A child that skipped (no window here) ends well without a win.
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed";
+        ASSERT_TRUE(killed.ended_cleanly) << "the child failed";
         GTEST_SKIP() << "no offscreen window here";
     }
-    const bool won = fs::exists(marker);
-    if (won)
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(won) << "no win within a minute";
+    ASSERT_TRUE(killed.said.has_value()) << "no win within a minute";
 
     EXPECT_EQ(StoredText(data, kProgressKey), testing_support::ProgressRecord(3));
     testing_support::GameHarness harness(testing_support::PackageDir(), data);

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +41,7 @@
 #include "sdk/attribution/attribution_sdk.h"
 #include "sdk/social/app_events.h"
 #include "support/captured_log.h"
+#include "support/child_process.h"
 #include "support/core_play_session.h"
 #include "support/game_harness.h"
 #include "support/loopback_server.h"
@@ -51,7 +50,6 @@
 #include "support/temp_dir.h"
 #include "tools/test_server/game_test_server.h"
 
-extern char** environ;
 
 namespace {
 
@@ -117,13 +115,6 @@ int Lines(const fs::path& file) {
     for (std::string line; std::getline(in, line);)
         lines += !line.empty();
     return lines;
-}
-
-std::string FileText(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The analytics channels' files of a data folder.
@@ -382,44 +373,13 @@ struct KillResult {
 KillResult KillAfter(const std::string& mode, const fs::path& data,
                      std::chrono::milliseconds after) {
     const fs::path marker = data.parent_path() / ("said_" + mode);
-    const std::string exe = fs::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> args = {exe, "--gtest_filter=KillChild.DISABLED_Run",
-                                     "--gtest_also_run_disabled_tests"};
-    std::vector<std::string> env = {"RUNS_TEST_MODE=" + mode, "RUNS_TEST_DATA=" + data.string(),
-                                    "RUNS_TEST_MARKER=" + marker.string()};
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    auto pointers = [](std::vector<std::string>& strings) {
-        std::vector<char*> out;
-        for (auto& s : strings)
-            out.push_back(s.data());
-        out.push_back(nullptr);
-        return out;
-    };
-    std::vector<char*> argv = pointers(args);
-    std::vector<char*> envp = pointers(env);
-    pid_t child = 0;
-    KillResult result;
-    if (posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return result;
-    int status = 0;
-    bool exited = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(marker) && !exited && std::chrono::steady_clock::now() < until) {
-        exited = waitpid(child, &status, WNOHANG) == child;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (exited) {
-        result.skipped = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        return result;
-    }
-    if (fs::exists(marker)) {
-        std::this_thread::sleep_for(after);
-        result.said = FileText(marker);
-    }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    return result;
+    const auto killed =
+        testing_support::kill_self_test_when_marked("KillChild.DISABLED_Run",
+                                                    {{"RUNS_TEST_MODE", mode},
+                                                     {"RUNS_TEST_DATA", data.string()},
+                                                     {"RUNS_TEST_MARKER", marker.string()}},
+                                                    marker, after);
+    return {killed.ended && killed.ended_cleanly, killed.said};
 }
 
 struct Killed {

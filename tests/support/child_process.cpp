@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 extern char** environ;
 
@@ -121,6 +123,51 @@ ChildResult run_child(const std::filesystem::path& executable, const std::vector
     }
     if (!result.timed_out && WIFEXITED(status))
         result.exit_code = WEXITSTATUS(status);
+    return result;
+}
+
+MarkedKill kill_self_test_when_marked(const std::string& test,
+                                      const std::vector<std::pair<std::string, std::string>>& env,
+                                      const std::filesystem::path& marker,
+                                      std::chrono::milliseconds after, std::chrono::seconds limit) {
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> args = {exe, "--gtest_filter=" + test,
+                                     "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> vars;
+    for (const auto& [name, value] : env)
+        vars.push_back(name + "=" + value);
+    for (char** e = environ; *e; ++e)
+        vars.emplace_back(*e);
+    auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> out;
+        for (auto& s : strings)
+            out.push_back(s.data());
+        out.push_back(nullptr);
+        return out;
+    };
+    std::vector<char*> argv = pointers(args);
+    std::vector<char*> envp = pointers(vars);
+    MarkedKill result;
+    pid_t child = 0;
+    if (posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return result;
+    int status = 0;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < until) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            result.ended = true;
+            result.ended_cleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (std::filesystem::exists(marker)) {
+        std::this_thread::sleep_for(after);
+        std::ifstream in(marker);
+        result.said = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
     return result;
 }
 

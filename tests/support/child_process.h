@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,5 +34,24 @@ struct ChildResult {
 
 ChildResult run_child(const std::filesystem::path& executable, const std::vector<std::string>& args,
                       const ChildOptions& options = {});
+
+// A child killed at a moment it marks itself.
+struct MarkedKill {
+    // The child ended by itself before marking: cleanly (it skipped), or not.
+    bool ended = false;
+    bool ended_cleanly = false;
+    // The marker file's text, read `after` the mark and just before the kill; empty when
+    // the child never marked within the limit.
+    std::optional<std::string> said;
+};
+
+// Runs this test binary's test `test` (a disabled one) as a child with `env` added, waits
+// until the child writes `marker` (or ends, or `limit` passes), waits `after`, then ends it
+// with SIGKILL, as a player's phone would kill the game.
+MarkedKill kill_self_test_when_marked(const std::string& test,
+                                      const std::vector<std::pair<std::string, std::string>>& env,
+                                      const std::filesystem::path& marker,
+                                      std::chrono::milliseconds after,
+                                      std::chrono::seconds limit = std::chrono::seconds(60));
 
 }  // namespace testing_support
