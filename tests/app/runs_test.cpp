@@ -3,8 +3,6 @@
 // win, and the sound, music and vibration switches across a restart.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
