@@ -10,6 +10,7 @@
 #include "meta/app_manager.h"
 #include "meta/audio_manager.h"
 #include "meta/color_module.h"
+#include "meta/core_play_popups.h"
 #include "meta/global_config.h"
 #include "meta/hot_start_ad_splash.h"
 #include "meta/module_registry.h"
@@ -73,6 +74,7 @@ void RegisterGameHooks() {
     ModelHooks::SetSettingsFlush(std::make_unique<FlushAfterWin>());
     ModelHooks::SetUiLogicScale(std::make_unique<RootCanvasScale>());
     CorePlayServices::SetUserProperties(std::make_unique<UserPropertiesService>());
+    CorePlayServices::SetPopups(std::make_unique<CorePlayPopups>());
     ModuleRegistry::waterGame().SetPageOpener(OpenOnPage);
     ColorModule::SetAnalyticsSink([](const ColorModule::AnalyticsEvent& event) {
         AnalyseParams parameters;

@@ -3,7 +3,7 @@
 // tools, coins. The gains go into each counter's display cache; the common reward pop-up
 // (or a flying effect) shows them by consuming the cache.
 
-#include "meta/reward_data.h"
+#include "play/reward_data.h"
 
 namespace game {
 

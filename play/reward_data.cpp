@@ -1,4 +1,4 @@
-#include "meta/reward_data.h"
+#include "play/reward_data.h"
 
 namespace game {
 
