@@ -302,8 +302,7 @@ int BuildNumber() {
 }  // namespace
 
 int WaterLevelsConfigManager::GetWinRateClass(float winRate) {
-    const int rate = static_cast<int>(winRate * 100 / 5 + 0.5f) * 5;
-    return std::max(rate, 5);
+    return static_cast<int>(static_cast<double>(winRate * 100.0f / 5.0f) + 0.5) * 5;
 }
 
 WaterLevelData WaterLevelsConfigManager::BuiltInLevel(int level) {

@@ -176,7 +176,8 @@ public:
     // special configuration (id and seed m + 2778, win rate 1), for trying a
     // layout out; a built-in level (logged) when the mode has no configuration.
     static WaterLevelData GetModeTestLevel(GamePlayMode mode, int maskLayoutId);
-    // Nearest multiple of 5 percent, halves up; at least 5, so no level gets rate 0.
+    // The nearest multiple of 5 percent, halves up: 0.43 and 0.425 give 45, 0.42 gives 40,
+    // 0 gives 0. The level tool keys its libraries by the same classes.
     static int GetWinRateClass(float winRate);
     static void PrepareLevels(int firstLevel, int count);
     // True without a generator: nothing downloaded is needed then.

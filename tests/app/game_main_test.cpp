@@ -87,6 +87,13 @@ TEST(GameMain, OffscreenRunWritesTheLastFrameAsPng) {
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->width(), 540);
     EXPECT_EQ(picture->height(), 960);
+    // The launch screen, not a blank frame: its blue sky above, its green Play button below.
+    const engine::Color32 sky = picture->at(270, 100);
+    EXPECT_GT(sky.b, sky.r + 40);
+    EXPECT_GT(sky.b, 120);
+    const engine::Color32 play = picture->at(160, 700);
+    EXPECT_GT(play.g, play.r + 60);
+    EXPECT_GT(play.g, play.b + 30);
 }
 
 TEST(GameMain, UnwritableScreenshotFails) {

@@ -41,13 +41,13 @@
 #include "support/captured_log.h"
 #include "support/child_process.h"
 #include "support/core_play_session.h"
+#include "support/frame_wait.h"
 #include "support/game_harness.h"
 #include "support/loopback_server.h"
 #include "support/package_dir.h"
 #include "support/server_services.h"
 #include "support/temp_dir.h"
 #include "tools/test_server/game_test_server.h"
-
 
 namespace {
 
@@ -234,6 +234,10 @@ TEST_P(FirstAndSecondRun, ConsentThenPlayAndTheSecondRunResumes) {
         EXPECT_FALSE(game::PrivacyFlag::IsConsentGiven());
         EXPECT_EQ(ChannelLines(data), 0) << "events written before consent";
         if (server) {
+            // A stalled server holds its transfers open; an answering one lets them land.
+            if (GetParam().kind == ServerKind::Answering) {
+                EXPECT_TRUE(testing_support::RunFramesUntilWebIdle(h.engine()));
+            }
             EXPECT_TRUE(server->ReceivedAt(tools::kLogEventsPath).empty())
                 << "posted before consent";
         }

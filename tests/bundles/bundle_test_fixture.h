@@ -108,6 +108,10 @@ protected:
     }
 
     void Frames(int count) { engine_->advance_frames(count); }
+    // Before checking that nothing was requested: a request on its way would land later.
+    bool RunUntilWebIdle() {
+        return RunUntil([this] { return engine_->web().active_count() == 0; });
+    }
 
     // Runs frames (with a little real time for the network) until `done` or the limit.
     bool RunUntil(const std::function<bool()>& done,

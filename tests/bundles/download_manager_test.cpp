@@ -114,6 +114,7 @@ TEST_F(DownloadTest, AHighPriorityRequestMovesAQueuedTaskToTheFront) {
 
     // Nothing starts while the network is away, however many pumps pass.
     Frames(100);
+    ASSERT_TRUE(RunUntilWebIdle());
     EXPECT_EQ(server_.TotalRequests(), 0);
     EXPECT_TRUE(DownloadManager::IsBusy());
     SetReachable(true);

@@ -159,22 +159,12 @@ TEST(LevelLines, LibraryLines) {
         EXPECT_EQ(game::ParseLibraryLine(c.text), c.line) << c.text;
 }
 
-TEST(LevelLines, KeysNamesAndRateClasses) {
+TEST(LevelLines, KeysAndNames) {
     EXPECT_EQ(game::LibraryKey(481, 80, 0), 348180);
     EXPECT_EQ(game::LibraryKey(481, 145, 2), game::LibraryKey(481, 45, 2));
     EXPECT_EQ(game::LibraryFileName(80, 0), "80.txt");
     EXPECT_EQ(game::LibraryFileName(80, 3), "80_3.txt");
     EXPECT_EQ(game::LibraryBundleId(481), "remote/pathlevellibrary/mode_481");
-    for (auto [rate, rateClass] : std::vector<std::pair<float, int>>{{0.8f, 80},
-                                                                     {0.97f, 95},
-                                                                     {0.975f, 100},
-                                                                     {0.43f, 45},
-                                                                     {0.425f, 45},
-                                                                     {0.42f, 40},
-                                                                     {1.0f, 100},
-                                                                     {0.01f, 5},
-                                                                     {0.0f, 5}})
-        EXPECT_EQ(WaterLevelsConfigManager::GetWinRateClass(rate), rateClass) << rate;
 }
 
 TEST_F(LevelConfigTest, LibraryInformationAddsUpRepeatedKeys) {

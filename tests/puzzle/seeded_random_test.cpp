@@ -68,61 +68,29 @@ TEST(SeededRandom, NegativeSeedsDrawLikeTheirMagnitude) {
         EXPECT_EQ(a.RawDraw(), b.RawDraw());
 }
 
-// A second, independent form of the generator: 64-bit arithmetic with the
-// 32-bit wrap written out, compared over long runs.
-class Reference {
-public:
-    explicit Reference(int64_t seed) {
-        const int64_t t = seed == INT_MIN ? INT_MAX : (seed < 0 ? -seed : seed);
-        int64_t mj = Wrap(161803398 - t);
-        a_[55] = mj;
-        int64_t mk = 1;
-        for (int i = 1; i < 55; ++i) {
-            const int p = (21 * i) % 55;
-            a_[p] = mk;
-            mk = Wrap(mj - mk);
-            if (mk < 0)
-                mk = Wrap(mk + kBig);
-            mj = a_[p];
-        }
-        for (int k = 0; k < 4; ++k) {
-            for (int i = 1; i <= 55; ++i) {
-                a_[i] = Wrap(a_[i] - a_[1 + (i + 30) % 55]);
-                if (a_[i] < 0)
-                    a_[i] = Wrap(a_[i] + kBig);
-            }
-        }
-    }
-    int64_t Draw() {
-        f_ = f_ + 1 >= 56 ? 1 : f_ + 1;
-        s_ = s_ + 1 >= 56 ? 1 : s_ + 1;
-        int64_t v = Wrap(a_[f_] - a_[s_]);
-        if (v == kBig)
-            v = kBig - 1;
-        if (v < 0)
-            v = Wrap(v + kBig);
-        a_[f_] = v;
-        return v;
-    }
-
-private:
-    static constexpr int64_t kBig = 2147483647;
-    static int64_t Wrap(int64_t v) {
-        v &= 0xFFFFFFFFLL;
-        return v >= 0x80000000LL ? v - 0x100000000LL : v;
-    }
-    int64_t a_[56] = {};
-    int f_ = 0, s_ = 21;
-};
-
-TEST(SeededRandom, AgreesWithAnIndependentReferenceOverLongRuns) {
+// The draws are a subtractive lagged sequence: once the first 55 are out, each draw is
+// the one 55 before minus the one 34 before, taken into [0, 2147483647). Checked on the
+// draws' history, not on a copy of the generator's table and indices; the golden draws above
+// pin the table's seeding.
+TEST(SeededRandom, LaterDrawsFollowTheLaggedDifferenceOfEarlierOnes) {
+    constexpr int64_t kBig = 2147483647;
     const int seeds[] = {0,         3,         -3,         12345,      161803397, 161803398,
                          161803399, 999999999, 1985680249, 2147483646, INT_MAX,   INT_MIN};
     for (int seed : seeds) {
         SeededRandom random(seed);
-        Reference reference(seed);
-        for (int i = 0; i < 2000; ++i)
-            ASSERT_EQ(random.RawDraw(), reference.Draw()) << "seed " << seed << " draw " << i;
+        std::vector<int64_t> draws;
+        for (int i = 0; i < 2000; ++i) {
+            const int64_t v = random.RawDraw();
+            ASSERT_GE(v, 0);
+            ASSERT_LT(v, kBig);
+            if (draws.size() >= 55) {
+                int64_t expected = draws[draws.size() - 55] - draws[draws.size() - 34];
+                if (expected < 0)
+                    expected += kBig;
+                ASSERT_EQ(v, expected) << "seed " << seed << " draw " << i;
+            }
+            draws.push_back(v);
+        }
     }
 }
 

@@ -88,6 +88,7 @@ TEST_F(SpecialLevelDownloadsTest, TheSequenceBundleOfTheGroupIsFetchedAtStart) {
     ASSERT_TRUE(RunUntil(
         [] { return DownloadManager::ExistBundleCurrent("remote/pathlevel/specialshapeb"); }));
     ASSERT_TRUE(RunUntil([this] { return resReloads_ == 1; }));
+    ASSERT_TRUE(RunUntilWebIdle());
     EXPECT_EQ(Requests("remote/pathlevel/specialshape"), 0);
     EXPECT_FALSE(module_->IsRetryingLibraryBundle());
     module_->EnsureLibraryBundle();  // current already: nothing more

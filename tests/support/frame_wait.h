@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/engine.h"
+#include "engine/web.h"
 
 namespace testing_support {
 
@@ -20,6 +21,14 @@ inline bool RunFramesUntil(engine::Engine& engine, const std::function<bool()>& 
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Frames until no transfer is in flight. A check that nothing was requested holds only
+// after this: a request still on its way would reach the server after the check.
+inline bool RunFramesUntilWebIdle(engine::Engine& engine,
+                                  std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    return RunFramesUntil(
+        engine, [&engine] { return engine.web().active_count() == 0; }, limit);
 }
 
 }  // namespace testing_support

@@ -21,6 +21,7 @@ namespace {
 using game::AnalyseParam;
 using game::MgrAnalyse;
 using testing_support::RunFramesUntil;
+using testing_support::RunFramesUntilWebIdle;
 
 tools::GameServerKeys KeysOf(const game::GameConfigValues& config) {
     return {config.app_key, config.sign_secret, config.post_key, std::string(game::kPackageName)};
@@ -72,6 +73,7 @@ protected:
     void Settle() {
         EXPECT_TRUE(
             RunFramesUntil(engine_, [] { return game::HttpTool::Instance().PendingCount() == 0; }));
+        EXPECT_TRUE(RunFramesUntilWebIdle(engine_));
     }
     std::vector<tools::ReceivedPost> PostsFrom(size_t first) const {
         auto posts = server_.ReceivedAt(tools::kLogEventsPath);

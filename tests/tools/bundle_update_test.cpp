@@ -22,6 +22,7 @@
 #include "framework/package_identity.h"
 #include "framework/save_tool.h"
 #include "support/captured_log.h"
+#include "support/frame_wait.h"
 #include "support/game_services.h"
 #include "support/server_services.h"
 #include "support/temp_dir.h"
@@ -202,6 +203,7 @@ TEST_F(BundleUpdateTest, ThePackageManifestServesOfflineWithNoServer) {
     engine_->advance_frames(3000);  // the cycle waits for a network that never comes
     EXPECT_EQ(RemoteManifest::SVer(), 1);
     EXPECT_EQ(Levels(kPack), "package levels");
+    ASSERT_TRUE(testing_support::RunFramesUntilWebIdle(*engine_));
     EXPECT_EQ(server_.host().Requests(BundleRoute::Protocol), 0);
 }
 
@@ -230,6 +232,7 @@ TEST_F(BundleUpdateTest, AnEqualSubVersionEndsTheCycleWellWithoutADownload) {
     ASSERT_TRUE(RunCycle());
     EXPECT_TRUE(RemoteManifest::Instance()->lastUpdateSucceeded());
     EXPECT_EQ(completed, 1);
+    ASSERT_TRUE(testing_support::RunFramesUntilWebIdle(*engine_));
     EXPECT_EQ(server_.host().Requests(BundleRoute::Manifest), 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "puzzle/level_config.h"
 #include "tools/levels/difficulty.h"
 #include "tools/levels/level_files.h"
 #include "tools/levels/mode_catalog.h"
@@ -56,15 +57,20 @@ TEST(LevelFiles, WinRateClassesAndWrittenRates) {
         float rate;
         int rateClass;
     };
+    // The game looks a level's library up by the class the tool filed it under.
     for (const Case c : {Case{0.43f, 45},
                          {0.425f, 45},
                          {0.42f, 40},
                          {0.8f, 80},
                          {0.97f, 95},
                          {0.975f, 100},
+                         {0.01f, 0},
+                         {0.024f, 0},
+                         {0.025f, 5},
                          {0.0f, 0},
                          {1.0f, 100}}) {
         EXPECT_EQ(WinRateClass(c.rate), c.rateClass) << c.rate;
+        EXPECT_EQ(game::WaterLevelsConfigManager::GetWinRateClass(c.rate), c.rateClass) << c.rate;
     }
     // A measured rate near the edge of its class is written inside it, and the
     // written text reads back into the same class.

@@ -20,6 +20,7 @@ using game::HttpTool;
 using game::PostParamEncryption;
 using game::RemoteAssetsListSignatureUtil;
 using testing_support::RunFramesUntil;
+using testing_support::RunFramesUntilWebIdle;
 using namespace std::chrono;
 
 struct Outcome {
@@ -286,6 +287,7 @@ TEST_F(FeedbackTest, AnEmptyQuestionSendsNothing) {
     game::FeedbackManager::SendQuestion(
         "", [&] { ++successes; }, [&] { ++failures; });
     engine_.advance_frames(60);
+    ASSERT_TRUE(RunFramesUntilWebIdle(engine_));
     EXPECT_EQ(successes + failures, 0);
     EXPECT_TRUE(server_.Received().empty());
 }

@@ -138,6 +138,7 @@ protected:
     // Scrolls down and back through the list by dragging, checking every frame.
     template <typename List, typename Item>
     void DragThrough(List& list, int (*typeOf)(int)) {
+        const float start = ContentTop(list);
         int frame = 0;
         each_frame_ = [&] {
             ASSERT_TRUE(
@@ -149,6 +150,10 @@ protected:
             Frame();
             ASSERT_TRUE((ShowsTheView<List, Item>(list, "coast " + std::to_string(i), typeOf)));
         }
+        // The drag moved the list: a view that kept its items in place would pass the checks.
+        const float down = ContentTop(list) - start;
+        ASSERT_GT(std::abs(down), 500.0f) << "the list did not follow the drag";
+        const float afterDown = ContentTop(list);
         frame = 0;
         each_frame_ = [&] {
             ASSERT_TRUE((ShowsTheView<List, Item>(list, "up " + std::to_string(++frame), typeOf)));
@@ -159,6 +164,15 @@ protected:
             Frame();
             ASSERT_TRUE((ShowsTheView<List, Item>(list, "coast up " + std::to_string(i), typeOf)));
         }
+        const float up = ContentTop(list) - afterDown;
+        EXPECT_GT(std::abs(up), 300.0f) << "the list did not follow the drag back";
+        EXPECT_LT(up * down, 0.0f) << "the drag back moved the list the same way";
+    }
+
+    template <typename List>
+    static float ContentTop(List& list) {
+        return game::RelativeBoundsUtil::CalcRelativeBounds(*list.ViewPort(), *list.Content())
+            .Top();
     }
 };
 

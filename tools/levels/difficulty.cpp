@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "puzzle/level_config.h"
 #include "puzzle/seeded_random.h"
 
 namespace levelgen {
@@ -103,7 +104,7 @@ uint32_t BoardSeed(const SolverBoard& board) {
 }
 
 int WinRateClass(float winRate) {
-    return static_cast<int>(static_cast<double>(winRate * 100.0f / 5.0f) + 0.5) * 5;
+    return game::WaterLevelsConfigManager::GetWinRateClass(winRate);
 }
 
 Difficulty MeasureDifficulty(const SolverBoard& board, const CasualPlayer& player) {
