@@ -270,6 +270,25 @@ const FontFace* FontRegistry::face(Script script, int pixels) {
     return face.get();
 }
 
+namespace {
+
+bool RowHasInk(const RunPixels& run, int y) {
+    const auto row = run.alpha.begin() + static_cast<std::ptrdiff_t>(y) * run.width;
+    return std::any_of(row, row + run.width, [](std::uint8_t a) { return a != 0; });
+}
+
+// A run taller than the font's line grew where its ink leaves the line: upwards when ink
+// reaches its top row (stacked marks), else downwards. Grown both ways, the extra is counted
+// above, which keeps the marks whole.
+int AboveAscent(const RunPixels& run, int line_height) {
+    const int extra = run.height - line_height;
+    if (extra <= 0 || run.width <= 0)
+        return 0;
+    return RowHasInk(run, 0) ? extra : 0;
+}
+
+}  // namespace
+
 RunPixels FontRegistry::render(const FontFace& face, Script script, const std::string& utf8,
                                bool right_to_left) {
     RunPixels out;
@@ -301,6 +320,7 @@ RunPixels FontRegistry::render(const FontFace& face, Script script, const std::s
     }
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
+    out.above_ascent = AboveAscent(out, TTF_FontHeight(font));
     return out;
 }
 

@@ -57,6 +57,9 @@ private:
 struct RunPixels {
     int width = 0;
     int height = 0;
+    // Rows above the font's ascent: marks stacked higher than the ascent grow the picture
+    // upwards, so its baseline lies this much lower than a plain run's.
+    int above_ascent = 0;
     std::vector<std::uint8_t> alpha;
 };
 

@@ -205,7 +205,7 @@ void Label::render(const TextLayout& layout) const {
             if (!quad.region.valid())
                 continue;
             quad.x = run.x;
-            quad.y = baseline - face->ascent();
+            quad.y = baseline - face->ascent() - pixels.above_ascent;
             quad.line_width = line.width;
             quad.color = run.color;
             quads_.push_back(std::move(quad));

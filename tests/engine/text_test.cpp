@@ -68,7 +68,8 @@ protected:
 class TextPicture : public TextFixture {
 protected:
     static constexpr int kWidth = 200;
-    static constexpr int kHeight = 64;
+    // Two lines of 22 px text with their stacked marks fit inside.
+    static constexpr int kHeight = 80;
     void SetUp() override {
         offscreen_ = testing_support::Offscreen::get(kWidth, kHeight);
         if (!offscreen_)
@@ -77,6 +78,22 @@ protected:
     engine::Bitmap draw() { return offscreen_->draw(scene_); }
     testing_support::Offscreen* offscreen_ = nullptr;
 };
+
+// Rows of the shot's columns [x0, x1) that hold bright ink: {first, last}, or {-1, -1}.
+std::pair<int, int> ink_rows(const engine::Bitmap& shot, int x0, int x1) {
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (shot.at(x, y).r > 128) {
+                if (rows.first < 0)
+                    rows.first = y;
+                rows.second = y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
 
 struct PictureCase {
     const char* name;
@@ -90,12 +107,17 @@ TEST_P(TextReference, MatchesPicture) {
     const PictureCase& c = GetParam();
     auto& canvas = drawing::put_canvas(scene_);
     canvas.add_component<engine::Image>().set_color(engine::Color{0.1f, 0.1f, 0.15f, 1});
-    auto& label = put_label(canvas, c.text, {0, 0}, {190, 56}, 22);
+    auto& label = put_label(canvas, c.text, {0, 0}, {190, 72}, 22);
     label.set_alignment(c.align, TextAlignY::Middle);
     label.set_wrap(true);
+    const engine::Bitmap shot = draw();
+    // The whole text is in the picture: no glyph reaches its top or bottom row.
+    const auto rows = ink_rows(shot, 0, kWidth);
+    EXPECT_GT(rows.first, 0);
+    EXPECT_LT(rows.second, kHeight - 1);
     // Software rasterisers round edges differently; glyph edges are many.
     EXPECT_TRUE(testing_support::matches_reference(
-        draw(), reference((std::string("text_") + c.name + ".png").c_str()), 8, 30));
+        shot, reference((std::string("text_") + c.name + ".png").c_str()), 8, 30));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,6 +129,26 @@ INSTANTIATE_TEST_SUITE_P(
                       // "Sort the colours": stacked vowels and tone marks.
                       PictureCase{"thai", "เรียงสีน้ำ ให้ครบทุกขวด", TextAlignX::Center}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Marks stacked higher than the font's ascent make the run's picture taller at its top; the
+// letter under them still sits on the line's baseline, and the marks are drawn whole.
+TEST_F(TextPicture, MarksStackedAboveTheAscentKeepTheLetterOnItsBaseline) {
+    auto& canvas = drawing::put_canvas(scene_);
+    canvas.add_component<engine::Image>().set_color(engine::Color{0, 0, 0, 1});
+    // One consonant alone, and the same consonant under four tone marks.
+    put_label(canvas, "\u0e1b", {-50, 0}, {90, 60}, 22)
+        .set_alignment(TextAlignX::Center, TextAlignY::Middle);
+    put_label(canvas, "\u0e1b\u0e48\u0e48\u0e48\u0e48", {50, 0}, {90, 60}, 22)
+        .set_alignment(TextAlignX::Center, TextAlignY::Middle);
+    const engine::Bitmap shot = draw();
+    const auto plain = ink_rows(shot, 0, kWidth / 2);
+    const auto stacked = ink_rows(shot, kWidth / 2, kWidth);
+    ASSERT_GE(plain.first, 0);
+    ASSERT_GE(stacked.first, 0);
+    EXPECT_EQ(stacked.second, plain.second) << "the stacked letter left the baseline";
+    EXPECT_LT(stacked.first, plain.first - 8) << "the marks are not drawn above the letter";
+    EXPECT_GT(stacked.first, 0) << "the marks reach the picture's edge";
+}
 
 // --- Colour tags
 
