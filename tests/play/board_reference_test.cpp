@@ -45,9 +45,8 @@ std::filesystem::path Reference(const char* name) {
     return std::filesystem::path(__FILE__).parent_path().parent_path() / "reference" / name;
 }
 
-// A few pixels of particles and anti-aliased edges may differ between drivers.
-int Allowance(const engine::Bitmap& shot) {
-    return shot.width() * shot.height() / 200;
+int Allowance(const engine::Bitmap&) {
+    return testing_support::kBoardDifferingPixels;
 }
 
 using Quad = std::array<engine::Vec2, 4>;
@@ -178,6 +177,24 @@ public:
                 return true;
         return false;
     }
+    bool HideStream() {
+        engine::Scene& scene = h_.engine().scene();
+        for (std::size_t i = 0; i < scene.root_count(); ++i)
+            if (HideStreamUnder(scene.root(i)))
+                return true;
+        return false;
+    }
+    static bool HideStreamUnder(engine::Object& o) {
+        if (auto* flow = o.get_component<game::CtrWaterFlow>();
+            flow && o.active_in_hierarchy() && flow->DrawnHeight() > 0) {
+            o.set_active(false);
+            return true;
+        }
+        for (std::size_t i = 0; i < o.child_count(); ++i)
+            if (HideStreamUnder(o.child(i)))
+                return true;
+        return false;
+    }
     static bool StreamUnder(const engine::Object& o) {
         if (auto* flow = o.get_component<game::CtrWaterFlow>();
             flow && o.active_in_hierarchy() && flow->DrawnHeight() > 0)
@@ -265,6 +282,17 @@ TEST_F(BoardReferenceTest, MidPourLooksAsReviewed) {
     const engine::Bitmap shot = Shot();
     EXPECT_TRUE(testing_support::matches_reference(shot, Reference("board_pouring.png"), 8,
                                                    Allowance(shot)));
+
+    // The same moment without its stream no longer passes for it.
+    h_.engine().time().set_time_scale(0);
+    const engine::Bitmap still = Shot();
+    EXPECT_LE(testing_support::differing_from_reference(still, Reference("board_pouring.png")),
+              Allowance(still));
+    ASSERT_TRUE(HideStream());
+    const engine::Bitmap streamless = Shot();
+    EXPECT_GT(testing_support::differing_from_reference(streamless, Reference("board_pouring.png")),
+              Allowance(streamless));
+    h_.engine().time().set_time_scale(1);
 }
 
 // Every bottle of the board restarted as a bottle of `kind`, with the kind's measures and

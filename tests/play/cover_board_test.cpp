@@ -111,7 +111,7 @@ TEST_F(CoverBoardTest, CoveredBottlesLookAsReviewed) {
     Wait(0.5);
     const engine::Bitmap shot = Shot();
     EXPECT_TRUE(testing_support::matches_reference(shot, Reference("board_covered.png"), 8,
-                                                   shot.width() * shot.height() / 200));
+                                                   testing_support::kBoardDifferingPixels));
 }
 
 }  // namespace

@@ -445,8 +445,8 @@ TEST_F(CollectAnimTest, MidCollectLooksAsReviewed) {
     Frames(1);
     const auto reference = std::filesystem::path(__FILE__).parent_path().parent_path() /
                            "reference" / "deliver_collect.png";
-    EXPECT_TRUE(
-        testing_support::matches_reference(shot, reference, 8, shot.width() * shot.height() / 200));
+    EXPECT_TRUE(testing_support::matches_reference(shot, reference, 8,
+                                                   testing_support::kBoardDifferingPixels));
 }
 
 }  // namespace

@@ -572,8 +572,8 @@ TEST_F(GuideTest, TheFirstLevelsGuideLooksAsReviewed) {
     const auto reference = std::filesystem::path(__FILE__).parent_path().parent_path() /
                            "reference" / "guide_level1.png";
     // A few pixels of particles and anti-aliased edges may differ between drivers.
-    EXPECT_TRUE(
-        testing_support::matches_reference(shot, reference, 8, shot.width() * shot.height() / 200));
+    EXPECT_TRUE(testing_support::matches_reference(shot, reference, 8,
+                                                   testing_support::kBoardDifferingPixels));
 }
 
 }  // namespace

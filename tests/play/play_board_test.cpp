@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "meta/module_registry.h"
-#include "meta/user_progress_module.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -24,6 +22,8 @@
 #include "framework/input_manager.h"
 #include "framework/save_tool.h"
 #include "meta/audio_manager.h"
+#include "meta/module_registry.h"
+#include "meta/user_progress_module.h"
 #include "play/bottle_look.h"
 #include "play/core_play_services.h"
 #include "play/ctr_water_bottle.h"
@@ -991,9 +991,8 @@ TEST_F(PlayBoardTest, BoardLooksAsReviewed) {
     const auto reference = [](const char* name) {
         return std::filesystem::path(__FILE__).parent_path().parent_path() / "reference" / name;
     };
-    // A few pixels of particles and anti-aliased edges may differ between drivers.
-    const auto allowance = [](const engine::Bitmap& shot) {
-        return shot.width() * shot.height() / 200;
+    const auto allowance = [](const engine::Bitmap&) {
+        return testing_support::kBoardDifferingPixels;
     };
     SetBoard({{1, 0, 0}, {0, 0}, {2, 1, 2}, {2, 1}, {}});
     Wait(0.5);

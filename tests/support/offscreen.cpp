@@ -77,4 +77,13 @@ testing::AssertionResult matches_reference(const engine::Bitmap& shot,
     return testing::AssertionSuccess();
 }
 
+int differing_from_reference(const engine::Bitmap& shot, const std::filesystem::path& reference,
+                             int tolerance) {
+    const auto expected = engine::Bitmap::load(reference);
+    if (!expected)
+        return -1;
+    const engine::BitmapDifference diff = engine::compare(shot, *expected, tolerance);
+    return diff.same_size ? diff.differing_pixels : -1;
+}
+
 }  // namespace testing_support

@@ -38,4 +38,14 @@ testing::AssertionResult matches_reference(const engine::Bitmap& shot,
                                            const std::filesystem::path& reference,
                                            int tolerance = 8, int max_differing = 0);
 
+// Pixels of `shot` with a channel more than `tolerance` away from the PNG at `reference`;
+// -1 when there is no such picture of the same size. Never writes the reference.
+int differing_from_reference(const engine::Bitmap& shot, const std::filesystem::path& reference,
+                             int tolerance = 8);
+
+// Differing pixels a board picture may have. The smallest parts a player sees on a board
+// (the undo badge's digit, about 380 pixels; a cap, about 1,340; the pour stream, about
+// 1,480) are each far more, so a frame missing any of them fails.
+inline constexpr int kBoardDifferingPixels = 120;
+
 }  // namespace testing_support
