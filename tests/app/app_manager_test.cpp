@@ -22,6 +22,7 @@
 #include "puzzle/water_game.h"
 #include "support/game_harness.h"
 #include "support/package_dir.h"
+#include "support/screen_tests.h"
 #include "support/temp_dir.h"
 #include "ui/ui_manager.h"
 
@@ -58,7 +59,7 @@ protected:
         harness_ = std::make_unique<testing_support::GameHarness>(
             testing_support::PackageDir(), data_, testing_support::Consent::AsStored);
         if (!harness_->game())
-            GTEST_SKIP() << "no offscreen window here";
+            GAME_SKIP_WITHOUT_SCREEN("no offscreen window here");
     }
     AppManager& Root() { return *AppManager::Instance(); }
     void Frames(int n) { harness_->engine().advance_frames(n); }
@@ -207,7 +208,7 @@ TEST(AppPermissionWait, EndsAfterItsFrameBudgetOrAtTheAnswer) {
     int asked = 0;
     const int unanswered = PermissionWaitFrames(dir / "unanswered", -1, &asked);
     if (unanswered < 0)
-        GTEST_SKIP() << "no offscreen window here";
+        GAME_SKIP_WITHOUT_SCREEN("no offscreen window here");
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(unanswered, AppManager::kPermissionFrameBudget + 1);
     asked = 0;

@@ -15,6 +15,7 @@
 #include "puzzle/model_hooks.h"
 #include "support/game_harness.h"
 #include "support/package_dir.h"
+#include "support/screen_tests.h"
 #include "support/temp_dir.h"
 #include "ui/ui_manager.h"
 
@@ -28,7 +29,7 @@ TEST(GameHooks, TheRunningGameAnswersEveryHookItselfAtStartUp) {
     const std::filesystem::path data = dir / "data";
     testing_support::GameHarness h(testing_support::PackageDir(), data);
     if (!h.game())
-        GTEST_SKIP() << "no offscreen window here";
+        GAME_SKIP_WITHOUT_SCREEN("no offscreen window here");
 
     // The model's level is the progress module's.
     ModuleRegistry::userProgress().SetMainLevel(37);

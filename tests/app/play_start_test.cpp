@@ -28,6 +28,7 @@
 #include "support/core_play_session.h"
 #include "support/game_harness.h"
 #include "support/package_dir.h"
+#include "support/screen_tests.h"
 #include "support/temp_dir.h"
 
 
@@ -115,7 +116,7 @@ protected:
         fs::copy(testing_support::PackageDir(), package_, fs::copy_options::recursive);
         auto made = MakeLevelTwoSave(package_, dir_ / "made");
         if (!made)
-            GTEST_SKIP() << "no offscreen window here, or level 2 did not start";
+            GAME_SKIP_WITHOUT_SCREEN("no offscreen window here, or level 2 did not start");
         save_ = std::move(*made);
     }
 
@@ -280,7 +281,7 @@ TEST(WinThenKill, AWinReachesTheDiskAtOnce) {
     if (killed.ended) {
         // A child that skipped (no window here) ends well without a win.
         ASSERT_TRUE(killed.ended_cleanly) << "the child failed";
-        GTEST_SKIP() << "no offscreen window here";
+        GAME_SKIP_WITHOUT_SCREEN("no offscreen window here");
     }
     ASSERT_TRUE(killed.said.has_value()) << "no win within a minute";
 

@@ -45,6 +45,7 @@
 #include "support/game_harness.h"
 #include "support/loopback_server.h"
 #include "support/package_dir.h"
+#include "support/screen_tests.h"
 #include "support/server_services.h"
 #include "support/temp_dir.h"
 #include "tools/test_server/game_test_server.h"
@@ -219,7 +220,7 @@ TEST_P(FirstAndSecondRun, ConsentThenPlayAndTheSecondRunResumes) {
     {
         GameHarness h(testing_support::PackageDir(), data, Consent::AsStored);
         if (!h.game())
-            GTEST_SKIP() << "no offscreen window here";
+            GAME_SKIP_WITHOUT_SCREEN("no offscreen window here");
         for (int i = 0; i < 600 && !Shown(h, "NotAgreedState/playBtn"); ++i)
             h.engine().advance_frames(1, kFrame);
         ASSERT_TRUE(Shown(h, "NotAgreedState"));
@@ -409,7 +410,7 @@ std::optional<Killed> KillInMode(const std::string& mode, std::chrono::milliseco
 TEST(Kill, RightAfterAPauseTheSettingsAndCountersSurvive) {
     auto killed = KillInMode("pause", std::chrono::milliseconds(0));
     if (!killed)
-        GTEST_SKIP() << "no offscreen window here, or the child failed";
+        GAME_SKIP_WITHOUT_SCREEN("no offscreen window here, or the child failed");
     GameHarness h(testing_support::PackageDir(), killed->data);
     ASSERT_NE(h.game(), nullptr);
     ASSERT_TRUE(Root().LaunchFinished());
@@ -422,7 +423,7 @@ TEST(Kill, RightAfterAPauseTheSettingsAndCountersSurvive) {
 TEST(Kill, ASecondAfterAWinTheNextLevelCoinsAndItemsSurvive) {
     auto killed = KillInMode("win", std::chrono::seconds(1));
     if (!killed)
-        GTEST_SKIP() << "no offscreen window here, or the child failed";
+        GAME_SKIP_WITHOUT_SCREEN("no offscreen window here, or the child failed");
     GameHarness h(testing_support::PackageDir(), killed->data);
     ASSERT_NE(h.game(), nullptr);
     game::PageCorePlay* page = testing_support::WaitForCorePlayPage(h);
@@ -435,7 +436,7 @@ TEST(Kill, ASecondAfterAWinTheNextLevelCoinsAndItemsSurvive) {
 TEST(Kill, MidPourTheBoardIsTheLastSavedOne) {
     auto killed = KillInMode("pour", std::chrono::milliseconds(0));
     if (!killed)
-        GTEST_SKIP() << "no offscreen window here, or the child failed";
+        GAME_SKIP_WITHOUT_SCREEN("no offscreen window here, or the child failed");
     GameHarness h(testing_support::PackageDir(), killed->data);
     ASSERT_NE(h.game(), nullptr);
     game::PageCorePlay* page = testing_support::WaitForCorePlayPage(h);
@@ -490,7 +491,7 @@ TEST(Switches, TheGameFollowsSoundMusicAndVibrationAndKeepsThem) {
     {
         GameHarness h(testing_support::PackageDir(), data);
         if (!h.game())
-            GTEST_SKIP() << "no offscreen window here";
+            GAME_SKIP_WITHOUT_SCREEN("no offscreen window here");
         game::PageCorePlay* page = testing_support::WaitForCorePlayPage(h);
         ASSERT_NE(page, nullptr);
         h.engine().advance_frames(180, kFrame);  // the music starts 2 s after the page

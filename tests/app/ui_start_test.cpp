@@ -7,6 +7,7 @@
 #include "framework/localization_manager.h"
 #include "framework/ui_fade_manager.h"
 #include "support/game_harness.h"
+#include "support/screen_tests.h"
 #include "ui/toast.h"
 #include "ui/ui_manager.h"
 
@@ -16,7 +17,7 @@ TEST(UIStart, TheGameStartsWithItsUIRootsFadeAndTexts) {
     for (int run = 0; run < 2; ++run) {
         testing_support::GameHarness harness;
         if (!harness.game())
-            GTEST_SKIP() << "no window here";
+            GAME_SKIP_WITHOUT_SCREEN("no window here");
         ASSERT_TRUE(game::UIManager::IsInitialized());
         ASSERT_NE(game::UIManager::RootToast(), nullptr);
         ASSERT_NE(game::UIFadeManger::Instance(), nullptr);

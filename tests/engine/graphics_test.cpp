@@ -16,6 +16,7 @@
 #include "engine/texture.h"
 #include "support/captured_log.h"
 #include "support/offscreen.h"
+#include "support/screen_tests.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -28,7 +29,7 @@ protected:
     void SetUp() override {
         offscreen_ = testing_support::Offscreen::get(32, 32);
         if (!offscreen_)
-            GTEST_SKIP() << "no OpenGL ES here";
+            GAME_SKIP_WITHOUT_SCREEN("no OpenGL ES here");
     }
     void TearDown() override { engine::reset_screen(); }
 

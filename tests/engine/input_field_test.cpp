@@ -20,6 +20,7 @@
 #include "engine/window_events.h"
 #include "support/captured_log.h"
 #include "support/offscreen.h"
+#include "support/screen_tests.h"
 
 namespace {
 
@@ -374,7 +375,7 @@ TEST_F(InputFieldTest, ATemplateMakesAWorkingField) {
 TEST(WindowTextInput, FollowsTheFocusedField) {
     // The run's window: closing one would unload the window system's driver.
     if (!testing_support::Offscreen::get(540, 960))
-        GTEST_SKIP() << "no GL here";
+        GAME_SKIP_WITHOUT_SCREEN("no GL here");
     engine::Engine engine;
     engine::Input input(engine);
     Object& root = engine.scene().create("Canvas");

@@ -12,6 +12,7 @@
 #include "engine/window.h"
 #include "support/resident_memory.h"
 #include "support/scoped_env.h"
+#include "support/screen_tests.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(OffscreenPresent, ResidentMemoryLevelsOffOverThousandsOfFrames) {
     auto window = engine::Window::open(options);
     auto device = window ? window->create_device() : nullptr;
     if (!device)
-        GTEST_SKIP() << "no OpenGL ES here";
+        GAME_SKIP_WITHOUT_SCREEN("no OpenGL ES here");
     {
         engine::Graphics graphics(std::move(device));
         engine::Scene scene;

@@ -9,6 +9,7 @@
 #include "engine/sprite_renderer.h"
 #include "engine/texture.h"
 #include "support/offscreen.h"
+#include "support/screen_tests.h"
 
 #include <gtest/gtest.h>
 
@@ -369,7 +370,7 @@ TEST_F(ParticleDrawing, UiParticlesDrawInsideTheirCanvasInHierarchyOrder) {
 TEST(ParticlePixels, ParticlesInsideAMaskShowOnlyWhereItIs) {
     auto* offscreen = testing_support::Offscreen::get(40, 20);
     if (!offscreen)
-        GTEST_SKIP() << "no GL here";
+        GAME_SKIP_WITHOUT_SCREEN("no GL here");
     engine::Scene scene;
     auto& mask_object = scene.create("mask");
     mask_object.add_component<engine::Transform>().set_local_position({-10, 0, 0});

@@ -18,6 +18,7 @@
 #include "engine/template.h"
 #include "support/offscreen.h"
 #include "support/recording_device.h"
+#include "support/screen_tests.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST_F(RectMaskDrawing, AClippedColumnCostsTheDrawCallsOfAnUnclippedOne) {
 TEST(RectMaskPixels, NestedClipsShowTheirIntersectionOnly) {
     testing_support::Offscreen* offscreen = testing_support::Offscreen::get(64, 64);
     if (!offscreen)
-        GTEST_SKIP() << "no OpenGL ES here";
+        GAME_SKIP_WITHOUT_SCREEN("no OpenGL ES here");
     engine::Scene scene;
     Object& canvas = drawing::put_canvas(scene);
     Object& outer = clip(canvas, "outer", {-4, 0}, {24, 24});

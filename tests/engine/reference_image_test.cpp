@@ -16,6 +16,7 @@
 #include "engine/sprite_renderer.h"
 #include "engine/texture.h"
 #include "support/offscreen.h"
+#include "support/screen_tests.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
     void SetUp() override {
         offscreen_ = testing_support::Offscreen::get(kSize, kSize);
         if (!offscreen_)
-            GTEST_SKIP() << "no OpenGL ES here";
+            GAME_SKIP_WITHOUT_SCREEN("no OpenGL ES here");
     }
     void TearDown() override { engine::reset_screen(); }
 

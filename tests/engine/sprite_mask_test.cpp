@@ -6,6 +6,7 @@
 #include "engine/canvas.h"
 #include "engine/screen.h"
 #include "support/offscreen.h"
+#include "support/screen_tests.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         offscreen_ = testing_support::Offscreen::get(kSize, kSize);
         if (!offscreen_)
-            GTEST_SKIP() << "no OpenGL ES here";
+            GAME_SKIP_WITHOUT_SCREEN("no OpenGL ES here");
     }
     void TearDown() override { engine::reset_screen(); }
 

@@ -27,6 +27,7 @@
 #include "engine/utf8.h"
 #include "support/captured_log.h"
 #include "support/offscreen.h"
+#include "support/screen_tests.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -73,7 +74,7 @@ protected:
     void SetUp() override {
         offscreen_ = testing_support::Offscreen::get(kWidth, kHeight);
         if (!offscreen_)
-            GTEST_SKIP() << "no OpenGL ES here";
+            GAME_SKIP_WITHOUT_SCREEN("no OpenGL ES here");
     }
     engine::Bitmap draw() { return offscreen_->draw(scene_); }
     testing_support::Offscreen* offscreen_ = nullptr;

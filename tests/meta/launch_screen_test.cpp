@@ -40,6 +40,7 @@
 #include "support/offscreen.h"
 #include "support/package_dir.h"
 #include "support/package_sprites.h"
+#include "support/screen_tests.h"
 #include "support/temp_dir.h"
 #include "ui/start_scene.h"
 #include "ui/ui_manager.h"
@@ -408,7 +409,7 @@ protected:
     void SetUp() override {
         offscreen_ = testing_support::Offscreen::get(270, 480);
         if (!offscreen_)
-            GTEST_SKIP() << "no OpenGL ES here";
+            GAME_SKIP_WITHOUT_SCREEN("no OpenGL ES here");
         engine::reset_fonts();
         ASSERT_EQ(engine::fonts().use_font_folder(testing_support::PackageDir() / "fonts"),
                   engine::kScriptCount);

@@ -44,6 +44,7 @@
 #include "support/game_harness.h"
 #include "support/offscreen.h"
 #include "support/package_dir.h"
+#include "support/screen_tests.h"
 
 namespace {
 
@@ -1015,7 +1016,7 @@ namespace {
 TEST(PlayMusic, StartsTwoSecondsAfterThePageIsFirstShown) {
     testing_support::GameHarness h{testing_support::PackageDir()};
     if (!h.game())
-        GTEST_SKIP() << "no offscreen window here";
+        GAME_SKIP_WITHOUT_SCREEN("no offscreen window here");
     ASSERT_NE(testing_support::WaitForCorePlayPage(h), nullptr);
     auto playing = [] {
         const engine::AudioSource* music = game::BgMusicManager::Instance().MusicSource();

@@ -18,6 +18,7 @@
 #include "puzzle/water_game_module.h"
 #include "support/game_harness.h"
 #include "support/package_dir.h"
+#include "support/screen_tests.h"
 
 namespace testing_support {
 
@@ -84,7 +85,7 @@ public:
 
     void SetUp() override {
         if (!h_.game())
-            GTEST_SKIP() << "no offscreen window here";
+            GAME_SKIP_WITHOUT_SCREEN("no offscreen window here");
         page_ = WaitForCorePlayPage(h_);
         ASSERT_NE(page_, nullptr);
     }

@@ -8,6 +8,7 @@
 #include "engine/rect_transform.h"
 #include "engine/screen.h"
 #include "support/offscreen.h"
+#include "support/screen_tests.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ protected:
     void SetUp() override {
         offscreen_ = testing_support::Offscreen::get(kSize, kSize);
         if (!offscreen_)
-            GTEST_SKIP() << "no OpenGL ES here";
+            GAME_SKIP_WITHOUT_SCREEN("no OpenGL ES here");
         // No camera: one unit per pixel, origin at the centre.
         canvas_.add_component<engine::Canvas>();
     }

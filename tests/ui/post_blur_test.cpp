@@ -13,6 +13,7 @@
 #include "engine/screen.h"
 #include "support/captured_log.h"
 #include "support/offscreen.h"
+#include "support/screen_tests.h"
 #include "ui/gaussian_blur.h"
 #include "ui/start_scene.h"
 
@@ -122,7 +123,7 @@ TEST_F(PostBlur, ASpriteAskedForTwiceRendersOnceAndBothImagesShowTheTexture) {
 TEST_F(PostBlur, TheBlurredFrameTurnsASharpEdgeIntoARamp) {
     testing_support::Offscreen* offscreen = testing_support::Offscreen::get(64, 64);
     if (!offscreen)
-        GTEST_SKIP() << "no OpenGL ES here";
+        GAME_SKIP_WITHOUT_SCREEN("no OpenGL ES here");
     PostBlurManager::BlurSprite(EdgeSprite(), *rawImages[0]);
     offscreen->graphics().render(engine_.scene());
     const std::vector<int> row =
@@ -143,7 +144,7 @@ TEST_F(PostBlur, TheBlurredFrameTurnsASharpEdgeIntoARamp) {
 TEST_F(PostBlur, WithoutItsShaderTheBlurIsAPlainCopy) {
     testing_support::Offscreen* offscreen = testing_support::Offscreen::get(64, 64);
     if (!offscreen)
-        GTEST_SKIP() << "no OpenGL ES here";
+        GAME_SKIP_WITHOUT_SCREEN("no OpenGL ES here");
     // A camera of its own, drawing the edge into its target.
     engine::Object& eye = engine_.scene().create("PlainCamera");
     auto& camera = eye.add_component<engine::Camera>();
@@ -178,7 +179,7 @@ TEST_F(PostBlur, WithoutItsShaderTheBlurIsAPlainCopy) {
 TEST_F(PostBlur, FramesNobodyAskedForAreLeftAsDrawn) {
     testing_support::Offscreen* offscreen = testing_support::Offscreen::get(64, 64);
     if (!offscreen)
-        GTEST_SKIP() << "no OpenGL ES here";
+        GAME_SKIP_WITHOUT_SCREEN("no OpenGL ES here");
     PostBlurManager::BlurSprite(EdgeSprite(), *rawImages[0]);
     offscreen->graphics().render(engine_.scene());
     // Switched on again by hand, the camera draws the sharp sprite and nothing blurs it.

@@ -25,6 +25,7 @@
 #include "support/offscreen.h"
 #include "support/package_dir.h"
 #include "support/package_sprites.h"
+#include "support/screen_tests.h"
 #include "support/temp_dir.h"
 #include "ui/ui_components.h"
 
@@ -66,7 +67,7 @@ protected:
     void SetUp() override {
         offscreen_ = testing_support::Offscreen::get(kWidth, kHeight);
         if (!offscreen_)
-            GTEST_SKIP() << "no OpenGL ES here";
+            GAME_SKIP_WITHOUT_SCREEN("no OpenGL ES here");
         engine::reset_fonts();
         // The game draws with the shipped subsets, so the pictures are of those.
         ASSERT_EQ(engine::fonts().use_font_folder(ShippedFonts()), engine::kScriptCount)
