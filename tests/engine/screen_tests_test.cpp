@@ -1,35 +1,15 @@
 // A suite run that needs its screen tests fails where no screen can be made.
 
 #include "support/screen_tests.h"
+#include "support/scoped_env.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-#include <string>
 
 namespace {
 
-// Sets a variable for the scope, putting back what was there.
-class WithVariable {
-public:
-    WithVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            saved_ = old;
-        setenv(name, value, 1);
-    }
-    ~WithVariable() {
-        if (saved_)
-            setenv(name_.c_str(), saved_->c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_;
-    std::optional<std::string> saved_;
-};
+using testing_support::WithVariable;
 
 void SkipForWantOfAScreen() {
     GAME_SKIP_WITHOUT_SCREEN("no OpenGL ES here");

@@ -12,8 +12,11 @@
 #include "services/native/device_util.h"
 #include "services/native/native_utils.h"
 #include "support/captured_log.h"
+#include "support/scoped_env.h"
 
 namespace {
+
+using testing_support::WithVariable;
 
 using game::NativePlugin;
 using game::NativeUtils;
@@ -107,26 +110,6 @@ TEST_F(NativeUtilsTest, GuardedCallsSwallowWhatThePluginThrows) {
     EXPECT_TRUE(log_.has(engine::LogKind::Error, "setVibrator"));
     EXPECT_THROW(NativeUtils::GetElapsedRealtime(), std::runtime_error);
 }
-
-// Sets an environment variable for one scope.
-class WithVariable {
-public:
-    WithVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            saved_ = old;
-        setenv(name, value, 1);
-    }
-    ~WithVariable() {
-        if (saved_)
-            setenv(name_.c_str(), saved_->c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_;
-    std::optional<std::string> saved_;
-};
 
 TEST_F(NativeUtilsTest, TheDesktopPlaysTheDevice) {
     engine::MainThreadQueue queue;
