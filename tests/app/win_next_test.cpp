@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input.h"
@@ -158,11 +159,20 @@ TEST_F(WinNextTest, NextFliesTheTenWonCoinsAndStartsTheNextLevel) {
 TEST_F(WinNextTest, AVideoInTheMiddleZoneGrantsFortyMoreAndFliesFifty) {
     const int before = Coins().Count;
     WinAndWaitForPop();
+    std::vector<std::pair<std::string, int>> received;
+    auto report = Coins().onCoinsReceived;
+    Coins().onCoinsReceived = [&received, report](const std::string& way, int amount) {
+        received.emplace_back(way, amount);
+        if (report)
+            report(way, amount);
+    };
     EXPECT_EQ(Pop()->currentMultiple, 5);
     EXPECT_EQ(Text("hadAdBtn/hadAdCoinText"), "50");
     TapPop("hadAdBtn");
     ASSERT_EQ(video_->shown, std::vector<std::string>{"V_B"});
     EXPECT_EQ(Coins().Count, before + 50);
+    EXPECT_EQ(received, (std::vector<std::pair<std::string, int>>{{"level_reward_ad", 40}}));
+    Coins().onCoinsReceived = report;
     EXPECT_EQ(Game().Stats.start_type, "win_ad_next");
     const std::vector<int> seen = WatchPageCoins(5.0);
     ExpectCountUp(seen, before, before + 50);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "play/fly_coin.h"
 #include "play/page_core_play.h"
 #include "play/water_game_play.h"
+#include "play/water_hooks.h"
 #include "support/core_play_session.h"
 #include "ui/ui_manager.h"
 
@@ -23,6 +26,19 @@ namespace {
 game::SingleUserDataForLogEvent& Coins() {
     return game::ModuleRegistry::userProperty().coinData;
 }
+
+// The sounds asked for, by asset name.
+class HeardAudio : public game::IGameAudio {
+public:
+    explicit HeardAudio(std::vector<std::string>& heard) : heard_(heard) {}
+    void PlaySound(const game::AudioAddress& address) override {
+        heard_.push_back(address.assetName);
+    }
+    void Vibrate(game::VibrateStrength) override {}
+
+private:
+    std::vector<std::string>& heard_;
+};
 
 class FlyCoinTest : public testing_support::CorePlayFixture {
 public:
@@ -35,9 +51,11 @@ public:
         target_ = page_->Content()->coinTarget;
         ASSERT_EQ(game::UIManager::TryGetCoinTarget(), target_);
     }
+    void TearDown() override { game::WaterHooks::SetAudio(nullptr); }
     int Shown() { return std::stoi(page_->Content()->coinNumText->text()); }
 
     game::CtrDefaultCoinTarget* target_ = nullptr;
+    std::vector<std::string> heard_;
 };
 
 // One frame of a flight as the page showed it.
@@ -51,6 +69,7 @@ TEST_F(FlyCoinTest, ABurstLandsOnThePageAndTheFirstCoinStartsTheCount) {
     Coins().Add(30, "level_reward");
     page_->RefreshCoinText();
     ASSERT_EQ(Shown(), before);
+    game::WaterHooks::SetAudio(std::make_unique<HeardAudio>(heard_));
     int ended = 0;
     game::FlyCoinManager::Instance().FlyOneCoin(30, [&] { ++ended; });
     // The gain is released for display at the start; the counter shows it as coins land.
@@ -63,6 +82,9 @@ TEST_F(FlyCoinTest, ABurstLandsOnThePageAndTheFirstCoinStartsTheCount) {
         raisedWhileFlying = raisedWhileFlying || target_->Raised();
     }
     EXPECT_EQ(ended, 1);
+    EXPECT_EQ(
+        std::count(heard_.begin(), heard_.end(), "Assets/AssetBundles/Local/sound/UI/fly_coin.wav"),
+        1);
     EXPECT_TRUE(raisedWhileFlying) << "the icon was never drawn above the coins";
     EXPECT_FALSE(target_->Raised());
     EXPECT_FALSE(target_->coinIconCanvas->override_sorting());
