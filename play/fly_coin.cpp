@@ -278,7 +278,7 @@ void FlyCoin::StartCoin(int index, ICoinTarget* target, engine::Vec3 targetPos, 
 engine::Routine FlyCoin::BurstFlyRoutine(ICoinTarget* given, int shown, int amount,
                                          std::function<void()> end) {
     TargetRef ref(given);
-    object().start_routine(SpinRoutine(kSpinTime));
+    spin = object().start_routine(SpinRoutine(kSpinTime));
     AlignCoins();
     if (ICoinTarget* t = ref.get())
         t->SetOverrideCanvas(true);
@@ -310,6 +310,8 @@ engine::Routine FlyCoin::BurstFlyRoutine(ICoinTarget* given, int shown, int amou
     }
     if (default_iCoinTarget && ref.get() == defaultTarget)
         default_iCoinTarget->set_active(false);
+    // The spin outlasts the flight; a panel taken again at once must not spin twice.
+    spin.stop();
     object().set_active(false);
     busy = false;
     if (end)

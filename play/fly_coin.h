@@ -87,6 +87,7 @@ private:
                    int amount);
 
     bool busy = false;
+    engine::RoutineHandle spin;
 };
 
 class FlyCoinManager {
