@@ -18,6 +18,7 @@
 #include "meta/user_property_module.h"
 #include "play/core_play_services.h"
 #include "play/ctr_water_bottle.h"
+#include "play/fly_coin.h"
 #include "play/page_core_play.h"
 #include "play/water_game_play.h"
 #include "puzzle/model_hooks.h"
@@ -96,6 +97,7 @@ void ShutDownGame() {
     ModelHooks::Reset();
     WaterGamePlay::ResetStatics();
     CtrWaterBottle::ResetStatics();
+    FlyCoinManager::Reset();
     WaterAniConst::ResetCache();
     CorePlayServices::Reset();
     PageCorePlay::coldStartPending = true;

@@ -1,5 +1,7 @@
 #include "meta/game_win_module.h"
 
+#include <utility>
+
 #include "framework/json_util.h"
 #include "meta/reward_grant.h"
 #include "puzzle/water_game.h"
@@ -22,15 +24,21 @@ void GameWinModule::Save() {
 }
 
 void GameWinModule::OnGameWon(WaterGame& game) {
+    lastWinCoins = 0;
     if (game.Mode == GameMode::MainLevel)
         GrantWinReward();
     MarkDirty();
 }
 
 void GameWinModule::GrantWinReward() {
-    PopCommonReward::GrantLevelReward(
+    const RewardData granted = PopCommonReward::GrantLevelReward(
         RewardConfigData(winRewardCoins, 0, 0, 0, ColorType::Settlement));
+    lastWinCoins = granted.CountOf(RewardType::Coin);
     MarkDirty();
+}
+
+int GameWinModule::TakeWinCoins() {
+    return std::exchange(lastWinCoins, 0);
 }
 
 }  // namespace game

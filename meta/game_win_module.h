@@ -19,8 +19,12 @@ public:
 
     void OnGameWon(WaterGame& game);
     void GrantWinReward();
+    // The coins the last win credited (0 for a win that credits none), handed out once:
+    // the win pop-up shows and flies only these.
+    int TakeWinCoins();
 
 private:
+    int lastWinCoins = 0;
     GameWinSaveData saveData;
     int winListener = 0;
 };

@@ -17,6 +17,7 @@
 #include "framework/time_manager.h"
 #include "play/core_play_services.h"
 #include "play/core_play_tools.h"
+#include "play/ctr_default_coin_target.h"
 #include "play/ctr_deliver_bag.h"
 #include "play/ctr_water_bottle.h"
 #include "play/deliver_bottle_collect_anim.h"
@@ -92,7 +93,7 @@ bool PageCorePlayContent::Bind() {
     ctrUndoBtn = undoBtn ? undoBtn->get_component<CtrUndoBtn>() : nullptr;
     ctrAddBtn = addBtn ? addBtn->get_component<CtrAddBottleBtn>() : nullptr;
     ctrLevelTxt = Part<CtrLevelTxt>(root, "top/bar/levelCaption");
-    coinTarget = root.find("top/bar/coin");
+    coinTarget = Part<CtrDefaultCoinTarget>(root, "top/bar/coin");
     coinNumText = Part<engine::Label>(root, "top/bar/coin/coinNumText");
     BottomSortGroup = bottom ? bottom->object().get_component<engine::SortingGroup>() : nullptr;
     engine::Object* play = root.find("waterGameCenter/WaterGamePlay");
@@ -362,7 +363,7 @@ void PageCorePlay::RefreshFirstLevelUI() {
     const bool shown = !game->IsFirstMainLevel();
     SetShown(content->menuBtn, shown);
     SetShown(content->restartBtn, shown);
-    SetShown(content->coinTarget, shown);
+    SetShown(&content->coinTarget->object(), shown);
     SetShown(&content->bottom->object(), shown);
 }
 
@@ -770,6 +771,10 @@ void PageCorePlay::SetNoADState() {
     content->ctrUndoBtn->ShowNoVideoLook();
     content->ctrAddBtn->ShowNoVideoLook();
     gamePlay->SetNoADState();
+}
+
+ICoinTarget* PageCorePlay::GetCoinTarget() {
+    return content ? content->coinTarget : nullptr;
 }
 
 WaterGamePlay& PageCorePlay::Controller() const {

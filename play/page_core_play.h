@@ -24,6 +24,7 @@ namespace game {
 
 class CtrAddBottleBtn;
 class CtrBg;
+class CtrDefaultCoinTarget;
 class CtrDeliverBag;
 class CtrLevelTxt;
 class CtrToolsGroup;
@@ -51,7 +52,7 @@ public:
     engine::Label* coinNumText = nullptr;
     engine::SortingGroup* BottomSortGroup = nullptr;
     WaterGamePlay* waterGamePlay = nullptr;
-    engine::Object* coinTarget = nullptr;
+    CtrDefaultCoinTarget* coinTarget = nullptr;
 
     // False (logged) when a part is missing.
     bool Bind();
@@ -117,8 +118,8 @@ public:
     // --- IVideoStatusHandler, IHasCoinTarget
     void SetHasADState() override;
     void SetNoADState() override;
-    // Flying coins are a later step: nothing lands here yet.
-    ICoinTarget* GetCoinTarget() override { return nullptr; }
+    // The coin display, while the page is loaded.
+    ICoinTarget* GetCoinTarget() override;
 
     // --- Parts of the sequences
     void OnEnterPage();

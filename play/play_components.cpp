@@ -3,6 +3,7 @@
 #include "engine/component_registry.h"
 #include "play/ctr_arrow_guide.h"
 #include "play/ctr_cover_mask.h"
+#include "play/ctr_default_coin_target.h"
 #include "play/ctr_deliver_bag.h"
 #include "play/ctr_gou_cha.h"
 #include "play/ctr_guide_panel.h"
@@ -12,6 +13,7 @@
 #include "play/ctr_water_qus_mark.h"
 #include "play/ctr_water_single_complete_effect.h"
 #include "play/deliver_bottle_collect_anim.h"
+#include "play/fly_coin.h"
 
 namespace game {
 
@@ -45,6 +47,8 @@ void RegisterPlayComponents() {
     registry.add<CtrHand>("CtrHand");
     registry.add<CtrArrowGuide>("CtrArrowGuide");
     registry.add<CtrGouCha>("CtrGouCha");
+    registry.add<CtrDefaultCoinTarget>("CtrDefaultCoinTarget");
+    registry.add<FlyCoin>("FlyCoin").field("defaultCoinSprite", &FlyCoin::defaultCoinSprite);
 }
 
 }  // namespace game

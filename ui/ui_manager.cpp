@@ -490,9 +490,11 @@ void UIManager::Escape() {
 
 ICoinTarget* UIManager::TryGetCoinTarget() {
     State& s = S();
+    // A view may offer a target and have none at the moment: the next one below is asked.
     for (auto it = s.ActivePops.rbegin(); it != s.ActivePops.rend(); ++it)
         if (auto* has = dynamic_cast<IHasCoinTarget*>(it->get()))
-            return has->GetCoinTarget();
+            if (ICoinTarget* target = has->GetCoinTarget())
+                return target;
     if (auto* has = dynamic_cast<IHasCoinTarget*>(s.CurPage.get()))
         return has->GetCoinTarget();
     return nullptr;

@@ -16,6 +16,7 @@
 #include "engine/input.h"
 #include "framework/input_manager.h"
 #include "meta/app_manager.h"
+#include "meta/pop_win_next.h"
 #include "play/ctr_water_bottle.h"
 #include "play/page_core_play.h"
 #include "play/water_game_play.h"
@@ -24,6 +25,7 @@
 #include "support/resident_memory.h"
 #include "support/temp_dir.h"
 #include "tools/levels/level_solver.h"
+#include "ui/ui_manager.h"
 
 namespace {
 
@@ -81,8 +83,11 @@ void BM_ColdStartToInteractiveLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdStartToInteractiveLevel)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+constexpr const char* kWinNextButton = "RootCanvas/RootPop/PopWinNext/PopRoot/popup/nextBtn";
+
 // Wins the level on the page by the solver's moves, played on the board's views the way
 // taps play them; false when the level could not be won.
+
 bool win_level(testing_support::GameHarness& harness) {
     game::PageCorePlay* page = game::CurrentCorePlayPage();
     if (!page || !page->Game())
@@ -108,11 +113,16 @@ bool win_level(testing_support::GameHarness& harness) {
         for (int i = 0; i < 600 && game::WaterGamePlay::CurMovingCount != 0; ++i)
             harness.engine().advance_frames(1);
     }
+    // The win pop-up's next button starts the next level.
+    bool nextTapped = false;
     for (int i = 0; i < 1200; ++i) {
         page = game::CurrentCorePlayPage();
         if (page && page->Game() && page->Game()->ExtraInfo.main_level == level + 1 &&
-            !game::InputManger::IsBlocked())
+            !game::InputManger::IsBlocked() && game::UIManager::ActivePopCount() == 0)
             return true;
+        if (!nextTapped && game::UIManager::ActivePopContains<game::PopWinNext>() &&
+            !game::InputManger::IsBlocked())
+            nextTapped = harness.input().tap(kWinNextButton);
         harness.engine().advance_frames(1);
     }
     return false;

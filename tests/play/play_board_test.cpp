@@ -23,6 +23,7 @@
 #include "framework/save_tool.h"
 #include "meta/audio_manager.h"
 #include "meta/module_registry.h"
+#include "meta/pop_win_next.h"
 #include "meta/user_progress_module.h"
 #include "play/bottle_look.h"
 #include "play/core_play_services.h"
@@ -45,6 +46,7 @@
 #include "support/offscreen.h"
 #include "support/package_dir.h"
 #include "support/screen_tests.h"
+#include "ui/ui_manager.h"
 
 namespace {
 
@@ -215,16 +217,27 @@ TEST_F(PlayBoardTest, LevelIsWonByTapsAndTheNextLevelStarts) {
         ASSERT_EQ(Game().Stats.moveWaterStep, steps + 1) << "move " << i;
         Settle();
     }
-    // The hand-over, then the win queue's interstitial wait before the next level.
-    Wait(CtrWaterBottle::kWinHandOverSeconds + 0.6);
+    // The hand-over, then the win queue's interstitial wait and the win pop-up, whose next
+    // button starts the next level.
+    Wait(CtrWaterBottle::kWinHandOverSeconds + 1.6);
     EXPECT_EQ(levelsWon_, 1);
     EXPECT_FALSE(game::InputManger::IsBlocked());
-    EXPECT_EQ(Game().ExtraInfo.main_level, level + 1);
-    EXPECT_FALSE(Game().IsWin);
     EXPECT_EQ(game::ModuleRegistry::userProgress().GetMainLevel(), level + 1);
     // The win was written at once, not at a later save point.
     EXPECT_EQ(game::SaveTool::GetString(game::UserProgressModule::kSaveKey),
               testing_support::ProgressRecord(level + 1));
+    ASSERT_TRUE(game::UIManager::ActivePopContains<game::PopWinNext>());
+    engine::Object* next =
+        h_.engine().scene().find("RootCanvas/RootPop/PopWinNext/PopRoot/popup/nextBtn");
+    ASSERT_NE(next, nullptr);
+    std::optional<engine::Vec2> p = engine::Input::screen_point_of(*next);
+    ASSERT_TRUE(p.has_value());
+    h_.input().tap(*p);
+    Wait(1.0);
+    EXPECT_FALSE(game::InputManger::IsBlocked());
+    EXPECT_EQ(game::UIManager::ActivePopCount(), 0);
+    EXPECT_EQ(Game().ExtraInfo.main_level, level + 1);
+    EXPECT_FALSE(Game().IsWin);
     Wait(2);
     EXPECT_EQ(Play().ActiveBottleCount(), static_cast<int>(Game().Bottles.size()));
 }

@@ -116,6 +116,34 @@ public:
     void SetNoADState() override { Events().push_back("VideoPop:no"); }
 };
 
+// A coin target that only counts as itself.
+class MarkTarget : public game::ICoinTarget {
+public:
+    void PlayHitSound() override {}
+    void DoHit() override {}
+    void SetOverrideCanvas(bool) override {}
+    void SetCoinTxt(int) override {}
+    engine::Vec3 GetFlyTargetWorldPos() override { return {}; }
+    void ResetState() override {}
+};
+
+// Views that offer a coin target, which may be missing at the moment.
+#define TARGET_VIEW(Name, Base)                                           \
+    class Name : public game::Base, public game::IHasCoinTarget {         \
+    public:                                                               \
+        const game::AssetAddress& GetAddress() override {                 \
+            static const game::AssetAddress address("local/test", #Name); \
+            return address;                                               \
+        }                                                                 \
+        void OnBackKey() override {}                                      \
+        game::ICoinTarget* GetCoinTarget() override { return target; }    \
+        game::ICoinTarget* target = nullptr;                              \
+    };
+
+TARGET_VIEW(TargetPage, PageUI)
+TARGET_VIEW(LowerTargetPop, PopUI)
+TARGET_VIEW(UpperTargetPop, PopUI)
+
 class FakeVideo : public game::IRewardVideoSource {
 public:
     explicit FakeVideo(bool* ready, std::function<void(bool)>* raise)
@@ -534,6 +562,41 @@ TEST_F(UIManagerTest, APageCoveredWhileItLoadsStaysCovered) {
     EXPECT_EQ(home->GetViewRect()->anchored_position().x, game::PageUI::kHiddenX);
     EXPECT_EQ(UIManager::CurPage()->GetViewRect()->anchored_position().x, 0);
     EXPECT_FALSE(InputManger::IsBlocked());
+}
+
+// Which target the coins fly to, from the top pop-up down to the page; a view that offers a
+// target but has none at the moment is passed over.
+TEST_F(UIManagerTest, CoinTargetIsTheTopmostPresentOne) {
+    UIManager::Init(10);
+    MarkTarget page, lower, upper;
+    struct Case {
+        const char* name;
+        MarkTarget* page;
+        MarkTarget* lower;
+        MarkTarget* upper;
+        MarkTarget* expected;
+    };
+    const Case cases[] = {
+        {"all present", &page, &lower, &upper, &upper},
+        {"top has none", &page, &lower, nullptr, &lower},
+        {"no pop-up has one", &page, nullptr, nullptr, &page},
+        {"only the top one", nullptr, nullptr, &upper, &upper},
+        {"none at all", nullptr, nullptr, nullptr, nullptr},
+    };
+    TargetPage* pageView = nullptr;
+    UIManager::ShowPage<TargetPage>([&](TargetPage& v) { pageView = &v; });
+    LowerTargetPop* lowerView = nullptr;
+    UpperTargetPop* upperView = nullptr;
+    UIManager::ShowPop<LowerTargetPop>([&](LowerTargetPop& v) { lowerView = &v; });
+    UIManager::ShowPop<UpperTargetPop>([&](UpperTargetPop& v) { upperView = &v; });
+    Frames(3);
+    ASSERT_TRUE(pageView && lowerView && upperView);
+    for (const Case& c : cases) {
+        pageView->target = c.page;
+        lowerView->target = c.lower;
+        upperView->target = c.upper;
+        EXPECT_EQ(UIManager::TryGetCoinTarget(), c.expected) << c.name;
+    }
 }
 
 }  // namespace
