@@ -298,7 +298,7 @@ TEST_F(ListViewTest, ATemplateBuildsTheScrollViewTheListAndItsItems) {
              "paddingTop": 20, "paddingBottom": 30,
              "itemPrefab": {"name": "Row", "components": [{"type": "RectTransform"}]}}],
         "children": [{"name": "Content", "components": [{"type": "RectTransform"}]}]})",
-                                                              &canvas);
+                                                             &canvas);
     ASSERT_NE(built, nullptr);
     list_ = built->get_component<game::InfiniteListV>();
     ASSERT_NE(list_, nullptr);
