@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bitmap.h"
 #include "engine/input.h"
 #include "engine/url_opener.h"
 #include "framework/date_time_tool.h"
@@ -393,6 +394,30 @@ TEST_F(PopupsRun, TheBackKeyAsksBeforeQuittingAndExitFinishesTheApp) {
     h_.input().press_back();
     game::PopExitGame* pop = WaitFor<game::PopExitGame>();
     ASSERT_NE(pop, nullptr);
+    // Drawn over the board: where a bottle stands behind the panel, the panel shows. The
+    // panel's own parts are put away for the picture, so all of it is the panel's colour.
+    Step(0.5);
+    engine::Object& bg = *pop->GetPopupRect()->object().find("bg");
+    for (std::size_t i = 0; i < bg.child_count(); ++i)
+        bg.child(i).set_active(false);
+    const engine::Bitmap shot = h_.capture();
+    for (std::size_t i = 0; i < bg.child_count(); ++i)
+        bg.child(i).set_active(true);
+    const auto panel = engine::Input::screen_rect_of(pop->GetPopupRect()->object());
+    ASSERT_TRUE(panel.has_value());
+    int covered = 0;
+    for (int i = 0; i < static_cast<int>(Game().Bottles.size()); ++i) {
+        const auto at = engine::Input::screen_point_of(Play().Bottle(i)->clickAera->object());
+        if (!at || !panel->contains(*at) || shot.empty())
+            continue;
+        const engine::Color32 c =
+            shot.at(static_cast<int>(at->x), shot.height() - 1 - static_cast<int>(at->y));
+        EXPECT_GT(c.r + c.g + c.b, 3 * 200) << "bottle " << i << " shows through the pop-up";
+        ++covered;
+    }
+    if (!shot.empty()) {
+        EXPECT_GT(covered, 0) << "no bottle behind the panel to look at";
+    }
     TapObject(pop->BtnExit());
     EXPECT_FALSE(UIManager::ActivePopContains<game::PopExitGame>()) << "closed without its clip";
     Step(kFrame);
