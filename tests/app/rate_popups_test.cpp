@@ -13,6 +13,7 @@
 #include "engine/bitmap.h"
 #include "engine/input.h"
 #include "engine/url_opener.h"
+#include "framework/app_pause_info.h"
 #include "framework/date_time_tool.h"
 #include "framework/input_manager.h"
 #include "meta/meta_analytics.h"
@@ -236,6 +237,25 @@ TEST_F(PopupsRun, AReviewSheetThatNeverCameFallsBackToTheStoresWebPage) {
     if (!Started())
         return;
     FiveStarsFallBack(sdk::review::Behaviour::NoSheet);
+}
+
+TEST_F(PopupsRun, AStorePromptSendsFiveStarsStraightToTheStorePage) {
+    if (!Started())
+        return;
+    WinWithWinsBefore(484);
+    game::PopRate* pop = WaitFor<game::PopRate>();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(pop->Type(), game::PopRateType::Popup_JumpToStore_3);
+    EXPECT_EQ(pop->Content()->txt->text(), game::PopRateParam::kMoreMessage);
+    TapObject(Star(*pop, 5));
+    TapObject(&pop->Content()->likeBtn->object());
+    Step(1.0);
+    EXPECT_EQ(sdk::review::OpenSheet(), nullptr) << "no in-app review for a store prompt";
+    EXPECT_FALSE(game::StoreInAppReview::HasInstance());
+    EXPECT_EQ(opened_, std::vector<std::string>{kStorePage});
+    EXPECT_FALSE(UIManager::ActivePopContains<game::PopRate>());
+    EXPECT_EQ(game::ModuleRegistry::rate().SaveData().second_ok_clicked_times, 1);
+    EXPECT_EQ(game::AppPauseInfo::hotQuitReason, game::HotQuitReason::Review);
 }
 
 TEST_F(PopupsRun, FewerStarsCloseThePromptAndATouchDuringTheIntroSelectsAtOnce) {
