@@ -98,7 +98,7 @@ void PopRate::SetSettled(bool settled) {
             star->settled = settled;
 }
 
-// Runs on the modules' host, which outlives the pop-up: each step checks it is still there.
+// Runs on the modules' host, which outlives the pop-up: each stage checks it is still there.
 engine::Routine PopRate::Intro(std::weak_ptr<UIBase> weak) {
     using Play = float (CtrStar::*)();
     // Plays clip `play` on star i; false once the pop-up is gone.

@@ -49,7 +49,7 @@ struct PopRateParam {
 class RateModule : public BaseModule {
 public:
     static constexpr const char* kSaveKey = "RateModule";
-    // Half a second of game time ends a direct review's queue step, shown or not.
+    // Half a second of game time ends a direct review's entry of the queue, shown or not.
     static constexpr float kDirectReviewSeconds = 0.5f;
 
     void Init() override;
@@ -57,7 +57,7 @@ public:
 
     // The prompt due at the current total of won levels, if any.
     bool TryGetRateParam(PopRateParam& param) const;
-    // The step due at `winCount` for this record (pure; the schedule).
+    // The prompt due at `winCount` for this record, if any (the schedule).
     static std::optional<RateStep> StepAt(const RateSaveData& data, int winCount);
     // Queues the prompt in the game-win queue at priority 0.
     void EnqueueRate(const PopRateParam& param);
