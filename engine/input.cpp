@@ -319,7 +319,7 @@ void Input::handle_finger(const InputEvent& event) {
     const bool down = std::find(fingers_.begin(), fingers_.end(), event.finger) != fingers_.end();
     switch (event.kind) {
         case InputEventKind::FingerDown:
-            if (paused_ || down || (!multi_touch_ && touch_count() > 0))
+            if (touches_off() || down || (!multi_touch_ && touch_count() > 0))
                 return;
             fingers_.push_back(event.finger);
             if (!pointer_finger_ && !pressed_) {
@@ -328,7 +328,7 @@ void Input::handle_finger(const InputEvent& event) {
             }
             return;
         case InputEventKind::FingerMove:
-            if (!paused_ && pointer_finger_ == event.finger)
+            if (!touches_off() && pointer_finger_ == event.finger)
                 pointer_move(event.position);
             return;
         default:
@@ -373,6 +373,10 @@ void Input::set_drag_threshold(float pixels) {
 
 Graphic* Input::raycast(Vec2 screen) const {
     Raycast ray{screen};
+    if (const Object* sheet = sheet_.get()) {
+        ray.visit(*sheet, GroupState{}, nullptr, std::nullopt);
+        return ray.best;
+    }
     const Scene& scene = engine_.scene();
     for (std::size_t i = 0; i < scene.root_count(); ++i)
         ray.visit(scene.root(i), GroupState{}, nullptr, std::nullopt);
@@ -470,17 +474,17 @@ void Input::process() {
 void Input::handle(const InputEvent& event) {
     switch (event.kind) {
         case InputEventKind::PointerDown:
-            if (!paused_) {
+            if (!touches_off()) {
                 mouse_down_ = true;
                 pointer_down(event.position);
             }
             return;
         case InputEventKind::PointerMove:
-            if (!paused_)
+            if (!touches_off())
                 pointer_move(event.position);
             return;
         case InputEventKind::PointerUp:
-            if (!paused_) {
+            if (!touches_off()) {
                 mouse_down_ = false;
                 pointer_up(event.position);
             }
@@ -512,6 +516,15 @@ void Input::handle(const InputEvent& event) {
             handle_text(event);
             return;
     }
+}
+
+void Input::set_system_sheet(Object* root) {
+    if (root == sheet_.get())
+        return;
+    // A press begun outside the sheet (or on it) ends with it.
+    cancel_press();
+    pointer_leave();
+    sheet_ = Handle<Object>(root);
 }
 
 void Input::set_paused(bool paused) {

@@ -237,6 +237,12 @@ public:
     // that canvas is not on the screen.
     static std::optional<Vec2> world_point_at(const Object& object, Vec2 screen);
 
+    // A sheet the system draws over the game (a store's review sheet): while one is set,
+    // touches reach only the objects under `root` (a root object with its own canvas), and
+    // they do while the game is paused too, as the app sits behind the sheet. Null ends it.
+    void set_system_sheet(Object* root);
+    Object* system_sheet() const { return sheet_.get(); }
+
     // The back key was pressed in this frame's input phase.
     bool back_pressed() const { return back_pressed_; }
     bool paused() const { return paused_; }
@@ -269,6 +275,8 @@ private:
     void lose_text_focus();
     void set_paused(bool paused);
     void cancel_press();
+    // Touches are dropped: paused with no system sheet to take them.
+    bool touches_off() const { return paused_ && !sheet_; }
     std::vector<ListenerId> listener_ids() const;
     // A copy of the listener, or an empty one once it has been removed.
     Listener find_listener(ListenerId id) const;
@@ -306,6 +314,7 @@ private:
     // The finger that moves the pointer.
     std::optional<std::int64_t> pointer_finger_;
 
+    Handle<Object> sheet_;
     Handle<Component> text_receiver_;
     Rect text_rect_;
 };

@@ -46,6 +46,13 @@ bool IsLoopbackHost(std::string_view host) {
     return parts == 4;
 }
 
+// "scheme://host[:port]" with nothing after the host: a path is added to it.
+bool IsBareHost(std::string_view url) {
+    const size_t scheme = url.find("://");
+    return scheme != std::string_view::npos &&
+           url.find_first_of("/?#@", scheme + 3) == std::string_view::npos;
+}
+
 void Reject(const std::filesystem::path& file, std::string_view member, std::string_view why) {
     DebugTool::LogErrorFormat(DebugTag::Main, "GameConfig: {0} in {1} {2}; ignored", member,
                               file.string(), why);
@@ -139,6 +146,14 @@ bool GameConfig::ApplyFile(const std::filesystem::path& file, GameConfigValues& 
         "privacy_policy_url", values.privacy_policy_url,
         [](const std::string& v) { return v.empty() || engine::is_web_url(v); },
         "is not an http or https address");
+    take(
+        "store_web_host", values.store_web_host,
+        [](std::string& v) {
+            while (!v.empty() && v.back() == '/')
+                v.pop_back();
+            return v.empty() || (engine::is_web_url(v) && IsBareHost(v));
+        },
+        "is not an http or https host");
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The game's server settings: the game server's address and the three values
 // agreed with it (application key, signing secret, post key), and the address of
-// the privacy-policy page the launch screen links to. They come from the
+// the privacy-policy page the launch screen links to, and the host of the store's
+// web pages. They come from the
 // package's configuration file, and a file of the same name in the user's data
 // folder may override any of them. Values are never logged; errors name the file
 // and the member only.
@@ -20,6 +21,9 @@ struct GameConfigValues {
     std::string post_key;
     // An http or https page; empty: the launch screen's link opens nothing.
     std::string privacy_policy_url;
+    // Scheme and host of the store's web pages (the store page without a store app);
+    // empty: there is none.
+    std::string store_web_host;
 };
 
 class GameConfig {

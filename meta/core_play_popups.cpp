@@ -1,6 +1,8 @@
 #include "meta/core_play_popups.h"
 
 #include "framework/debug_tool.h"
+#include "meta/pop_exit_game.h"
+#include "meta/pop_get_prop.h"
 #include "meta/pop_win_next.h"
 #include "ui/ui_manager.h"
 
@@ -14,11 +16,16 @@ void CorePlayPopups::OpenMenu() {
 
 // --- Get tool
 
-void CorePlayPopups::OpenGetProp(ShopType, std::function<void()>) {}
+void CorePlayPopups::OpenGetProp(ShopType type, std::function<void()> onGranted) {
+    UIManager::ShowPop<PopGetProp>(
+        [type, onGranted = std::move(onGranted)](PopGetProp& pop) { pop.Setup(type, onGranted); });
+}
 
 // --- Exit
 
-void CorePlayPopups::OpenExitGame(WaterGame&) {}
+void CorePlayPopups::OpenExitGame(WaterGame& game) {
+    UIManager::ShowPop<PopExitGame>([&game](PopExitGame& pop) { pop.SetGame(game); });
+}
 
 // --- Win
 

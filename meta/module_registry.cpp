@@ -6,7 +6,9 @@
 #include "meta/color_module.h"
 #include "meta/game_global_data_module.h"
 #include "meta/game_win_module.h"
+#include "meta/notif_pop_module.h"
 #include "meta/promote_dot_module.h"
+#include "meta/rate_module.h"
 #include "meta/statistics_module.h"
 #include "meta/theme_reward_config.h"
 #include "meta/user_progress_module.h"
@@ -31,6 +33,8 @@ struct Modules {
     GameWinModule gameWin;
     StatisticsModule statistics;
     PromoteDotModule promoteDot;
+    RateModule rate;
+    NotifPopModule notifPop;
     bool puzzleMade = (PuzzleModules::WaterGame(), PuzzleModules::Bottle(), true);
     ColorModule color;
     bool specialMade = (PuzzleModules::SpecialLevelSave(), true);
@@ -87,6 +91,14 @@ PromoteDotModule& ModuleRegistry::promoteDot() {
     return TheModules().promoteDot;
 }
 
+RateModule& ModuleRegistry::rate() {
+    return TheModules().rate;
+}
+
+NotifPopModule& ModuleRegistry::notifPop() {
+    return TheModules().notifPop;
+}
+
 WaterGameModule& ModuleRegistry::waterGame() {
     TheModules();
     return PuzzleModules::WaterGame();
@@ -127,6 +139,8 @@ void ModuleRegistry::SetupModules() {
     promoteDot().Setup();
     if (gameGlobalData().IsFirstColdBoot() || !SystemNotifOn())
         userSettings().SyncNotifWithSystem();
+    rate().Setup();
+    notifPop().Setup();
     waterGame().Setup();
     bottle().Setup();
     color().Setup();

@@ -14,7 +14,9 @@ class BottleModule;
 class ColorModule;
 class GameGlobalDataModule;
 class GameWinModule;
+class NotifPopModule;
 class PromoteDotModule;
+class RateModule;
 class StatisticsModule;
 class UserProgressModule;
 class UserPropertyModule;
@@ -31,6 +33,8 @@ public:
     static GameWinModule& gameWin();
     static StatisticsModule& statistics();
     static PromoteDotModule& promoteDot();
+    static RateModule& rate();
+    static NotifPopModule& notifPop();
     static WaterGameModule& waterGame();
     static BottleModule& bottle();
     static ColorModule& color();

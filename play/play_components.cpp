@@ -1,6 +1,7 @@
 #include "play/play_components.h"
 
 #include "engine/component_registry.h"
+#include "play/btn_click_anim.h"
 #include "play/ctr_arrow_guide.h"
 #include "play/ctr_cover_mask.h"
 #include "play/ctr_default_coin_target.h"
@@ -14,6 +15,7 @@
 #include "play/ctr_water_single_complete_effect.h"
 #include "play/deliver_bottle_collect_anim.h"
 #include "play/fly_coin.h"
+#include "play/rate_widgets.h"
 
 namespace game {
 
@@ -49,6 +51,17 @@ void RegisterPlayComponents() {
     registry.add<CtrGouCha>("CtrGouCha");
     registry.add<CtrDefaultCoinTarget>("CtrDefaultCoinTarget");
     registry.add<FlyCoin>("FlyCoin").field("defaultCoinSprite", &FlyCoin::defaultCoinSprite);
+    registry.add<BtnClickAnim_ScaleBig>("BtnClickAnim_ScaleBig")
+        .field<std::string>("pointerDown", &BtnClickAnim_ScaleBig::pointerDown)
+        .field<std::string>("pointerUp", &BtnClickAnim_ScaleBig::pointerUp);
+    registry.add<BtnClickAnim_ScaleSmall>("BtnClickAnim_ScaleSmall")
+        .field<std::string>("pointerDown", &BtnClickAnim_ScaleSmall::pointerDown)
+        .field<std::string>("pointerUp", &BtnClickAnim_ScaleSmall::pointerUp);
+    registry.add<BtnClickAnim_Bg>("BtnClickAnim_Bg")
+        .field<std::string>("pointerDown", &BtnClickAnim_Bg::pointerDown)
+        .field<std::string>("pointerUp", &BtnClickAnim_Bg::pointerUp);
+    registry.add<CtrStar>("CtrStar");
+    registry.add<BtnLikeCtr>("BtnLikeCtr");
 }
 
 }  // namespace game

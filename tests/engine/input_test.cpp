@@ -402,6 +402,33 @@ TEST_F(InputTest, FocusPausesAndResumesAndClosingPausesBeforeQuitting) {
     EXPECT_TRUE(input_.paused());
 }
 
+// A store's sheet over the game: the paused game takes no touches, the sheet does, even
+// under a canvas that sorts above it; once it is gone the game takes them again.
+TEST_F(InputTest, ASystemSheetTakesTheTouchesWhileTheGameIsPaused) {
+    Object& game = canvas("game", 30000);
+    record<Clicks>(box(game, "blocker", {0, 0}, {540, 960}));
+    Object& sheet = canvas("sheet", 10);
+    record<Clicks>(box(sheet, "star"));
+    using K = engine::InputEventKind;
+    input_.set_system_sheet(&sheet);
+    input_.push({K::FocusLost, {}});
+    input_.tap(at(0, 0));
+    input_.tap(at(200, 400));
+    frame();
+    EXPECT_EQ(log_, (Log{"star:down", "star:up", "star:click"}));
+    EXPECT_EQ(hit(at(200, 400)), "none");
+
+    log_.clear();
+    input_.set_system_sheet(nullptr);
+    input_.tap(at(0, 0));
+    frame();
+    EXPECT_TRUE(log_.empty()) << "paused, with no sheet";
+    input_.push({K::FocusGained, {}});
+    input_.tap(at(0, 0));
+    frame();
+    EXPECT_EQ(log_, (Log{"blocker:down", "blocker:up", "blocker:click"}));
+}
+
 TEST(WindowEvents, WindowPointsBecomeScreenPixelsFromTheBottomLeft) {
     struct Case {
         Vec2 window_point, window_size, drawable, expected;

@@ -72,6 +72,36 @@ TEST_F(GameConfigTest, ThePrivacyPageIsAWebAddressOrNothing) {
     EXPECT_EQ(GameConfig::Get().privacy_policy_url, "");
 }
 
+// The store page is this host plus a path and the app's id: only a bare web host may stand.
+TEST_F(GameConfigTest, TheStoreWebHostIsABareWebHostOrNothing) {
+    struct Case {
+        const char* value;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"https://store.example", "https://store.example"},
+        {"https://store.example/", "https://store.example"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"", ""},
+        {"https://store.example/apps", "https://before.example"},
+        {"https://store.example?id=x", "https://before.example"},
+        {"https://user@store.example", "https://before.example"},
+        {"market://details", "https://before.example"},
+        {"javascript:alert(1)", "https://before.example"},
+    };
+    Write(package_ / "config/game_config.json", R"({"store_web_host":"https://before.example"})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Write(data_ / "game_config.json",
+              std::string(R"({"store_web_host":")") + c.value + R"("})");
+        testing_support::CapturedLog log;
+        GameConfig::Load(package_.path(), data_.path());
+        EXPECT_EQ(GameConfig::Get().store_web_host, c.kept);
+        EXPECT_EQ(log.has(engine::LogKind::Error, "store_web_host"),
+                  std::string(c.kept) == "https://before.example");
+    }
+}
+
 TEST_F(GameConfigTest, AMissingOrBrokenFileLeavesTheGameOffline) {
     testing_support::CapturedLog log;
     GameConfig::Load(package_.path(), data_.path());

@@ -1,4 +1,4 @@
-// The toast and the exit pop-up of the content, drawn offscreen in four scripts with
+// The toast and the pop-ups of the content, drawn offscreen in four scripts with
 // the shipped tables and fonts, compared with reviewed pictures in tests/reference/.
 // To redraw them after a deliberate change:
 //   GAME_UPDATE_REFERENCES=1 build/<dir>/tests/ui_tests --gtest_filter='TextReference*'
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/canvas.h"
+#include "engine/component_registry.h"
 #include "engine/engine.h"
 #include "engine/font_registry.h"
 #include "engine/image.h"
@@ -22,6 +23,8 @@
 #include "framework/localization_manager.h"
 #include "framework/localized_text.h"
 #include "framework/save_tool.h"
+#include "meta/meta_components.h"
+#include "play/play_components.h"
 #include "support/offscreen.h"
 #include "support/package_dir.h"
 #include "support/package_sprites.h"
@@ -73,6 +76,10 @@ protected:
         ASSERT_EQ(engine::fonts().use_font_folder(ShippedFonts()), engine::kScriptCount)
             << "no shipped fonts in " << ShippedFonts() << " (the text_content target)";
         game::RegisterUIComponents();
+        // The pop-ups carry the press animations and their content components.
+        if (!engine::component_registry().find("CtrStar"))
+            game::RegisterPlayComponents();
+        game::RegisterMetaComponents();
         sprites_.Install();
         game::SaveTool::Open(dir_ / "settings.json");
         LocalizationManager::Reset();
@@ -134,10 +141,40 @@ TEST_P(TextReference, PopUp) {
         kEdgePixels));
 }
 
+TEST_P(TextReference, RatePopUp) {
+    engine::Object* pop = Place("prefab_poprate_poprate_prefab", "PopRate.json");
+    ASSERT_NE(pop, nullptr);
+    game::LanguagesCmpt tracker(pop);
+    tracker.OnLanguageChanged(GetParam().language);
+    // Three stars chosen: the lit stars and the liked button.
+    for (int i = 1; i <= 3; ++i) {
+        engine::Object* star =
+            pop->find("PopRoot/popup/bg/Stars/Star" + std::to_string(i) + "/animLayer/star");
+        ASSERT_NE(star, nullptr);
+        star->get_component<engine::Image>()->set_color({1, 1, 1, 1});
+    }
+    pop->find("PopRoot/popup/bg/BtnLike/eff_layer/btn_layer/like_on")->set_active(true);
+    pop->find("PopRoot/popup/bg/BtnLike/eff_layer/btn_layer/like_off")->set_active(false);
+    EXPECT_TRUE(testing_support::matches_reference(
+        Draw(), Reference(std::string("pop_rate_") + GetParam().name + ".png"), kTolerance,
+        kEdgePixels));
+}
+
+TEST_P(TextReference, GetToolPopUp) {
+    engine::Object* pop = Place("prefab_gameplay_popgetprop_prefab", "PopGetProp.json");
+    ASSERT_NE(pop, nullptr);
+    game::LanguagesCmpt tracker(pop);
+    tracker.OnLanguageChanged(GetParam().language);
+    EXPECT_TRUE(testing_support::matches_reference(
+        Draw(), Reference(std::string("pop_get_tool_") + GetParam().name + ".png"), kTolerance,
+        kEdgePixels));
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripts, TextReference,
                          ::testing::Values(Shot{GameLanguage::English, "en"},
                                            Shot{GameLanguage::Arabic, "ar"},
                                            Shot{GameLanguage::Thai, "th"},
+                                           Shot{GameLanguage::Japanese, "ja"},
                                            Shot{GameLanguage::ChineseSimplified, "zh_chs"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -11,6 +11,7 @@
 
 #include "engine/animation.h"
 #include "engine/animation_clip.h"
+#include "engine/component_registry.h"
 #include "engine/engine.h"
 #include "engine/label.h"
 #include "engine/screen.h"
@@ -23,6 +24,7 @@
 #include "framework/localized_text.h"
 #include "framework/save_tool.h"
 #include "framework/ui_fade_manager.h"
+#include "play/play_components.h"
 #include "support/captured_log.h"
 #include "support/package_dir.h"
 #include "support/package_sprites.h"
@@ -138,6 +140,9 @@ protected:
     void SetUp() override {
         game::InputManger::Reset();
         game::RegisterUIComponents();
+        // The pop-up's buttons carry the press animations.
+        if (!engine::component_registry().find("CtrStar"))
+            game::RegisterPlayComponents();
         game::SaveTool::Open(dir_ / "settings.json");
         game::DeviceParamUtil::SetDeviceFacts(std::make_unique<EnglishDevice>());
         LocalizationManager::Reset();
@@ -187,8 +192,8 @@ protected:
 
 TEST_F(UILanguageTest, SwitchingTheLanguageTranslatesAnOpenPopUpAgain) {
     ExitPop& pop = OpenExitPop();
-    engine::Label* title = pop.Find("PopRoot/popup/Title");
-    engine::Label* yes = pop.Find("PopRoot/popup/BtnYes/Text");
+    engine::Label* title = pop.Find("PopRoot/popup/bg/Panel/Des");
+    engine::Label* yes = pop.Find("PopRoot/popup/bg/Bottom/BtnExit/btn/Text");
     ASSERT_NE(title, nullptr);
     ASSERT_NE(yes, nullptr);
     const std::string quit = "Are you sure you want to quit the game?";
@@ -207,7 +212,8 @@ TEST_F(UILanguageTest, SwitchingTheLanguageTranslatesAnOpenPopUpAgain) {
 TEST_F(UILanguageTest, APopUpOpenedLaterShowsTheCurrentLanguage) {
     LocalizationManager::SetLanguage(GameLanguage::Japanese);
     ExitPop& pop = OpenExitPop();
-    EXPECT_EQ(pop.Find("PopRoot/popup/BtnNo/Text")->text(), In(GameLanguage::Japanese, "No"));
+    EXPECT_EQ(pop.Find("PopRoot/popup/bg/Bottom/BtnContinue/btn/Text")->text(),
+              In(GameLanguage::Japanese, "Continue"));
 }
 
 TEST_F(UILanguageTest, AToastOnScreenFollowsTheLanguage) {
@@ -225,7 +231,7 @@ TEST_F(UILanguageTest, ATextThatIsNoKeyShowsItself) {
     game::Toast::AddToast(game::ToastType::Normal, "Not in any table");
     EXPECT_EQ(ToastText(), "Not in any table");
     ExitPop& pop = OpenExitPop();
-    engine::Label* title = pop.Find("PopRoot/popup/Title");
+    engine::Label* title = pop.Find("PopRoot/popup/bg/Panel/Des");
     game::EnhanceTextMeshPro::SetLocalizedText(title, "Bottles left: {0}",
                                                std::vector<std::string>{"3"});
     EXPECT_EQ(title->text(), "Bottles left: 3");
