@@ -178,6 +178,10 @@ public:
         Step(3.0);
         EXPECT_FALSE(UIManager::ActivePopContains<game::PopRate>());
         EXPECT_EQ(opened_, std::vector<std::string>{kStorePage});
+        // The win pop-up comes next and holds the input while it opens; the review's own
+        // block is gone.
+        for (double t = 0; t < 3 && game::InputManger::IsBlocked(); t += kFrame)
+            Step(kFrame);
         EXPECT_FALSE(game::InputManger::IsBlocked());
         EXPECT_EQ(Params("R_C"), (std::vector<std::string>{"way=1", "num=1"}));
     }
