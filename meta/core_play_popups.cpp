@@ -1,13 +1,15 @@
 #include "meta/core_play_popups.h"
 
 #include "framework/debug_tool.h"
+#include "meta/pop_menu.h"
+#include "ui/ui_manager.h"
 
 namespace game {
 
 // --- Menu
 
 void CorePlayPopups::OpenMenu() {
-    DebugTool::LogWarning(DebugTag::GamePlay, "no menu pop-up yet");
+    UIManager::ShowPop<PopMenu>();
 }
 
 // --- Get tool
@@ -20,8 +22,7 @@ void CorePlayPopups::OpenExitGame(WaterGame&) {}
 
 // --- Win
 
-void CorePlayPopups::OpenWinNext(std::function<void(bool)> onNext,
-                                 std::function<void()> onHidden) {
+void CorePlayPopups::OpenWinNext(std::function<void(bool)> onNext, std::function<void()> onHidden) {
     if (onNext)
         onNext(false);
     if (onHidden)

@@ -1,11 +1,28 @@
 #include "meta/meta_components.h"
 
+#include "engine/component_registry.h"
+#include "meta/ctr_setting_item.h"
 #include "meta/launch_screen.h"
+#include "meta/pop_feedback.h"
+#include "meta/pop_language.h"
+#include "meta/pop_menu.h"
+#include "meta/pop_user_right.h"
 
 namespace game {
 
 void RegisterMetaComponents() {
     LaunchScreen::Register();
+    auto& registry = engine::component_registry();
+    if (registry.find("PopMenuContent"))
+        return;
+    registry.add<PopMenuContent>("PopMenuContent");
+    registry.add<CtrLangItem>("CtrLangItem");
+    registry.add<FeedBackToastCtr>("FeedBackToastCtr");
+    registry.add<PopFeedbackContent>("PopFeedbackContent");
+    registry.add<PopUserRightContent>("PopUserRightContent");
+    registry.add<PopAboutCtr>("PopAboutCtr");
+    registry.add<PageAboutCtr>("PageAboutCtr");
+    registry.add<CtrSettingItem>("CtrSettingItem");
 }
 
 }  // namespace game

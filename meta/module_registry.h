@@ -18,6 +18,7 @@ class PromoteDotModule;
 class StatisticsModule;
 class UserProgressModule;
 class UserPropertyModule;
+class UserFeedbackModule;
 class UserSettingsModule;
 class WaterGameModule;
 class WaterSpecialLevelSaveModule;
@@ -27,6 +28,7 @@ public:
     static GameGlobalDataModule& gameGlobalData();
     static UserPropertyModule& userProperty();
     static UserSettingsModule& userSettings();
+    static UserFeedbackModule& userFeedback();
     static UserProgressModule& userProgress();
     static GameWinModule& gameWin();
     static StatisticsModule& statistics();
