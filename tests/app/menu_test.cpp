@@ -81,7 +81,7 @@ void PrepareData(const fs::path& data, const std::string& server = {}) {
     std::ofstream(data / game::GameConfig::kFileName) << json.dump();
 }
 
-[[maybe_unused]] tools::GameServerKeys TestKeys() {
+tools::GameServerKeys TestKeys() {
     const game::GameConfigValues keys = testing_support::TestServerConfig();
     return {keys.app_key, keys.sign_secret, keys.post_key, std::string(game::kPackageName)};
 }
@@ -391,5 +391,196 @@ INSTANTIATE_TEST_SUITE_P(Ways, LanguageClose,
                          testing::Values(CloseCase{"CloseButton", false},
                                          CloseCase{"BackKey", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- The feedback and user-rights forms against the test server
+
+// Frames (with the network threads given the processor) until `done` or `seconds` of them.
+bool PumpUntil(GameHarness& h, const std::function<bool()>& done, double seconds = 5) {
+    for (int i = 0; i * kFrame < seconds; ++i) {
+        if (done())
+            return true;
+        Frames(h, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
+engine::InputField& FieldOf(engine::InputField* field) {
+    EXPECT_NE(field, nullptr);
+    return *field;
+}
+
+// Taps the field and types into it the way the keyboard does.
+void TypeInto(GameHarness& h, engine::InputField& field, const std::string& text) {
+    if (!field.focused())
+        Tap(h, &field.object());
+    h.input().type_text(text);
+    Frames(h, 1);
+}
+
+bool TipShown(game::FeedBackToastCtr& toast, game::FeedBackToastType type, const char* text) {
+    const engine::Object* tip = toast.Tip(type);
+    const engine::Label* label = toast.TipText(type);
+    return Active(tip) && label && label->text() == text;
+}
+
+std::vector<tools::ReceivedPost> Feedbacks(const tools::GameTestServer& server) {
+    return server.ReceivedAt(tools::kFeedbackPath);
+}
+
+enum class Return { ToTheHomePage, AfterARestart };
+
+struct DeliveryCase {
+    const char* name;
+    Return back;
+};
+
+class FeedbackDelivery : public testing::TestWithParam<DeliveryCase> {};
+
+TEST_P(FeedbackDelivery, SentOfflineArrivesOnceWhenTheServerIsBack) {
+    testing_support::TempDir dir;
+    const fs::path data = dir / "data";
+    auto closed = std::make_unique<testing_support::RefusingPort>();
+    const int port = closed->port();
+    PrepareData(data, "http://127.0.0.1:" + std::to_string(port));
+    const std::string text = "More colours, please";
+    tools::GameTestServer server(TestKeys());
+    {
+        GameRun run(data);
+        START_RUN(run);
+        auto* form = run.OpenFromMenu<game::PopFeedback>(&game::PopMenuContent::feedbackBtn);
+        ASSERT_NE(form, nullptr);
+        engine::InputField& field = FieldOf(form->Content()->tmpInputField);
+        EXPECT_EQ(field.GetText(), "");
+        TypeInto(run.h, field, text);
+        ASSERT_EQ(field.GetText(), text);
+        ASSERT_TRUE(Tap(run.h, form->Content()->btnSubmit));
+        EXPECT_TRUE(TipShown(*form->Content()->feedBackToastCtr, game::FeedBackToastType::Success,
+                             "Submission successful!"));
+        auto& module = game::ModuleRegistry::userFeedback();
+        ASSERT_EQ(module.FeedbackEntries().size(), 1u);
+        ASSERT_TRUE(PumpUntil(run.h, [&] { return !module.FeedbackEntries()[0]->isSending; }));
+        EXPECT_FALSE(module.FeedbackEntries()[0]->isSent);
+        // The toast ends, the form closes and takes the menu with it.
+        Wait(run.h, 2);
+        EXPECT_EQ(UIManager::ActivePopCount(), 0);
+        EXPECT_EQ(module.PendingData().feedbackContentList, std::vector<std::string>{text});
+
+        closed.reset();
+        ASSERT_TRUE(server.Start("127.0.0.1", port));
+        if (GetParam().back == Return::ToTheHomePage) {
+            // Held in flight across a save point: what was sent must still leave the save.
+            server.SetFault(tools::kFeedbackPath, {tools::FaultKind::Stall});
+            game::EventManager::GetInstance().Invoke(game::GEventType::OnEnterHomePage);
+            ASSERT_TRUE(PumpUntil(run.h, [&] { return Feedbacks(server).size() == 1; }));
+            ASSERT_NE(run.OpenMenu(), nullptr);
+            server.ReleaseStalls();
+            server.ClearFaults();
+            ASSERT_TRUE(PumpUntil(run.h, [&] { return module.FeedbackEntries()[0]->isSent; }));
+        }
+    }
+    if (GetParam().back == Return::AfterARestart) {
+        GameRun run(data);
+        START_RUN(run);
+        EXPECT_TRUE(PumpUntil(run.h, [&] { return Feedbacks(server).size() == 1; }))
+            << "the saved feedback was not sent at the start";
+    }
+    {
+        GameRun run(data);
+        START_RUN(run);
+        Wait(run.h, 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Frames(run.h, 10);
+        EXPECT_TRUE(game::ModuleRegistry::userFeedback().FeedbackEntries().empty());
+    }
+    const auto posts = Feedbacks(server);
+    ASSERT_EQ(posts.size(), 1u) << "delivered feedback was sent again";
+    ASSERT_TRUE(posts[0].accepted) << posts[0].verdict;
+    ASSERT_TRUE(posts[0].body.has_value());
+    EXPECT_EQ((*posts[0].body)["QT"], text);
+    EXPECT_FALSE(posts[0].body->contains("PV"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Returns, FeedbackDelivery,
+                         testing::Values(DeliveryCase{"ToTheHomePage", Return::ToTheHomePage},
+                                         DeliveryCase{"AfterARestart", Return::AfterARestart}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class FormsWithServer : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.Start());
+        PrepareData(dir_ / "data", server_.base_url());
+    }
+    testing_support::TempDir dir_;
+    tools::GameTestServer server_{TestKeys()};
+};
+
+TEST_F(FormsWithServer, AnEmptySuggestionAsksForTextAndSendsNothing) {
+    GameRun run(dir_ / "data");
+    START_RUN(run);
+    auto* form = run.OpenFromMenu<game::PopFeedback>(&game::PopMenuContent::feedbackBtn);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(Tap(run.h, form->Content()->btnSubmit));
+    EXPECT_TRUE(TipShown(*form->Content()->feedBackToastCtr, game::FeedBackToastType::Fail,
+                         "Please input suggestion!"));
+    EXPECT_TRUE(game::ModuleRegistry::userFeedback().FeedbackEntries().empty());
+    Wait(run.h, 2);
+    EXPECT_EQ(Shown<game::PopFeedback>(), form) << "the form closed";
+    EXPECT_FALSE(Active(&form->Content()->feedBackToastCtr->object()));
+    EXPECT_FALSE(game::InputManger::IsBlocked());
+    EXPECT_TRUE(Feedbacks(server_).empty());
+}
+
+TEST_F(FormsWithServer, EveryChangeAtTheCharacterLimitShowsTheWordLimit) {
+    GameRun run(dir_ / "data");
+    START_RUN(run);
+    auto* form = run.OpenFromMenu<game::PopFeedback>(&game::PopMenuContent::feedbackBtn);
+    ASSERT_NE(form, nullptr);
+    engine::InputField& field = FieldOf(form->Content()->tmpInputField);
+    game::FeedBackToastCtr& toast = *form->Content()->feedBackToastCtr;
+    const int limit = field.character_limit();
+    ASSERT_GT(limit, 1) << "the template sets the limit";
+    auto limitShown = [&] {
+        return TipShown(toast, game::FeedBackToastType::WordLimit, "Words Limit!");
+    };
+
+    TypeInto(run.h, field, std::string(static_cast<std::size_t>(limit - 1), 'a'));
+    EXPECT_FALSE(limitShown()) << "below the limit";
+    TypeInto(run.h, field, "é");
+    EXPECT_EQ(field.character_count(), limit);
+    EXPECT_TRUE(limitShown()) << "at the limit";
+    Wait(run.h, 2);
+    ASSERT_FALSE(Active(&toast.object()));
+
+    run.h.input().press_key(engine::TextKey::Backspace);
+    Frames(run.h, 1);
+    EXPECT_FALSE(limitShown()) << "below the limit again";
+    TypeInto(run.h, field, "b");
+    EXPECT_TRUE(limitShown()) << "at the limit again";
+    Wait(run.h, 2);
+    EXPECT_FALSE(game::InputManger::IsBlocked());
+    EXPECT_EQ(Shown<game::PopFeedback>(), form);
+}
+
+TEST_F(FormsWithServer, AnEmptyUserRightsRequestIsPostedAndSwitchesSharingOff) {
+    GameRun run(dir_ / "data");
+    START_RUN(run);
+    ASSERT_FALSE(game::PrivacyFlag::IsSecondFlagSet());
+    auto* form = run.OpenFromMenu<game::PopUserRight>(&game::PopMenuContent::userRightBtn);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(Tap(run.h, form->Content()->btnSubmit));
+    EXPECT_TRUE(TipShown(*form->Content()->feedBackToastCtr, game::FeedBackToastType::Success,
+                         "Submission successful!"));
+    EXPECT_TRUE(game::PrivacyFlag::IsSecondFlagSet());
+    EXPECT_EQ(game::SaveTool::GetString(GameHarness::kPrivacyKey), "1,1");
+    ASSERT_TRUE(PumpUntil(run.h, [&] { return Feedbacks(server_).size() == 1; }));
+    const auto post = Feedbacks(server_)[0];
+    ASSERT_TRUE(post.accepted) << post.verdict;
+    EXPECT_EQ((*post.body)["QT"], "");
+    EXPECT_EQ((*post.body)["PV"], 1);
+    Wait(run.h, 2);
+    EXPECT_EQ(UIManager::ActivePopCount(), 0) << "the form and the menu stay open";
+}
 
 }  // namespace
