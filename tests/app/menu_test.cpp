@@ -216,8 +216,9 @@ TEST(Menu, EachSwitchFlipsItsSettingAndOverlayAndTheyOutliveARestart) {
         EXPECT_TRUE((Settings().*c.isOn)()) << c.name;
 }
 
-// The most one-shot sources playing at once over the next half second.
-int SoundsOverHalfASecond(GameHarness& h) {
+// Taps `object` and returns the most sources playing at once over the next half second.
+int SoundsOfATap(GameHarness& h, const engine::Object& object) {
+    h.input().tap(*engine::Input::screen_point_of(object));
     int most = 0;
     for (int i = 0; i < 30; ++i) {
         Frames(h, 1);
@@ -239,19 +240,13 @@ TEST(Menu, SoundTurnedOnClicksAndTurnedOffIsSilent) {
         Frames(run.h, 1);
     ASSERT_EQ(engine::Audio::current().playing_count(), 0);
 
-    ASSERT_TRUE(Tap(run.h, menu->Content()->soundBtn));
+    EXPECT_EQ(SoundsOfATap(run.h, *menu->Content()->soundBtn), 0)
+        << "turning sound off made a sound";
     ASSERT_FALSE(Settings().IsSoundOn());
-    EXPECT_EQ(SoundsOverHalfASecond(run.h), 0) << "turning sound off made a sound";
     Wait(run.h, 1);
-
-    run.h.input().tap(*engine::Input::screen_point_of(*menu->Content()->soundBtn));
-    int most = 0;
-    for (int i = 0; i < 30; ++i) {
-        Frames(run.h, 1);
-        most = std::max(most, engine::Audio::current().playing_count());
-    }
+    EXPECT_EQ(SoundsOfATap(run.h, *menu->Content()->soundBtn), 1)
+        << "turning sound on plays the click once";
     ASSERT_TRUE(Settings().IsSoundOn());
-    EXPECT_EQ(most, 1) << "turning sound on plays the click once";
 }
 
 // --- The notification switch against the system's permission
