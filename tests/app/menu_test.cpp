@@ -21,7 +21,10 @@
 #include "engine/json.h"
 #include "engine/label.h"
 #include "engine/settings.h"
+#include "engine/url_opener.h"
+#include "framework/app_pause_info.h"
 #include "framework/event_bus.h"
+#include "framework/game_config.h"
 #include "framework/localization_manager.h"
 #include "framework/package_identity.h"
 #include "framework/save_tool.h"
@@ -185,6 +188,17 @@ TEST(Menu, EachSwitchFlipsItsSettingAndOverlayAndTheyOutliveARestart) {
             EXPECT_FALSE((Settings().*c.isOn)());
             EXPECT_TRUE(Active(content.*c.overlay));
         }
+        // The privacy page opens in the browser, and the game knows why it leaves.
+        std::vector<std::string> opened;
+        engine::set_url_opener([&opened](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+        ASSERT_TRUE(Tap(run.h, content.privacyBtn));
+        engine::set_url_opener({});
+        EXPECT_EQ(opened, std::vector<std::string>{game::GameConfig::Get().privacy_policy_url});
+        EXPECT_EQ(game::AppPauseInfo::hotQuitReason, game::HotQuitReason::Link);
+        game::AppPauseInfo::Reset();
         // Closed and opened again, the overlays still show the settings.
         ASSERT_TRUE(Tap(run.h, content.btnClose));
         Wait(run.h, 0.5);
@@ -346,6 +360,16 @@ TEST(Menu, TheLanguagePopUpSwitchesEveryLanguageAtOnce) {
             EXPECT_EQ(Active(other->selectView), other == item);
     }
     EXPECT_EQ(game::LocalizationManager::CurLanguage(), game::GameLanguage::English);
+
+    // The current language again changes nothing.
+    int changes = 0;
+    const game::Delegate<game::GameLanguage> count([&changes](game::GameLanguage) { ++changes; });
+    game::LocalizationManager::AddLanguageChanged(count);
+    ASSERT_TRUE(Tap(run.h, &items.back()->object()));
+    game::LocalizationManager::RemoveLanguageChanged(count);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(languages->Selected(), items.back());
+    EXPECT_TRUE(Active(items.back()->selectView));
 }
 
 struct CloseCase {
