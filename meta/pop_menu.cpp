@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "bundles/qbundle_settings.h"
-#include "engine/component_registry.h"
 #include "framework/app_pause_info.h"
 #include "framework/debug_tool.h"
 #include "framework/device_param.h"

@@ -413,15 +413,19 @@ INSTANTIATE_TEST_SUITE_P(Ways, LanguageClose,
 
 // --- The feedback and user-rights forms against the test server
 
-// Frames (with the network threads given the processor) until `done` or `seconds` of them.
-bool PumpUntil(GameHarness& h, const std::function<bool()>& done, double seconds = 5) {
-    for (int i = 0; i * kFrame < seconds; ++i) {
-        if (done())
-            return true;
+// Frames (with the network threads given the processor) until `done`, for at most
+// `seconds` of real time: a loaded machine answers the loopback later, not never.
+bool PumpUntil(GameHarness& h, const std::function<bool()>& done, double seconds = 10) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(seconds));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
         Frames(h, 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return done();
+    return true;
 }
 
 engine::InputField& FieldOf(engine::InputField* field) {
