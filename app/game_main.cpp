@@ -38,6 +38,7 @@
 #include "meta/meta_components.h"
 #include "play/page_core_play.h"
 #include "play/play_components.h"
+#include "sdk/notifications/system_notifications.h"
 #include "services/analytics/analytics_channels.h"
 #include "ui/post_blur_manager.h"
 #include "ui/start_failure.h"
@@ -72,6 +73,7 @@ void bring_up_services(engine::Engine& engine, const engine::Paths& paths) {
         game::MakeDesktopNativePlugin(engine.main_queue(), paths.package_dir()));
     // The outside analytics channels' stand-ins write what they get to the data folder.
     game::OpenAnalyticsChannels(paths.data_dir());
+    sdk::notifications::SystemNotifications::Open(paths.data_dir());
     game::DeviceParamUtil::SetDeviceFacts(
         std::make_unique<game::DesktopDeviceFacts>(paths.data_dir() / "device_id"));
     engine::Object& crash = engine.scene().create("CrashAnalyser");
@@ -227,6 +229,7 @@ Game::~Game() {
     shut_down_ui();
     game::NativePlugin::Reset();
     game::CloseAnalyticsChannels();
+    sdk::notifications::SystemNotifications::Close();
     game::SaveTool::Detach();
     game::InputManger::Reset();
     input_.reset();

@@ -3,6 +3,7 @@
 #include "framework/debug_tool.h"
 #include "meta/pop_exit_game.h"
 #include "meta/pop_get_prop.h"
+#include "meta/pop_menu.h"
 #include "meta/pop_win_next.h"
 #include "ui/ui_manager.h"
 
@@ -11,7 +12,7 @@ namespace game {
 // --- Menu
 
 void CorePlayPopups::OpenMenu() {
-    DebugTool::LogWarning(DebugTag::GamePlay, "no menu pop-up yet");
+    UIManager::ShowPop<PopMenu>();
 }
 
 // --- Get tool

@@ -14,6 +14,7 @@
 #include "meta/global_config.h"
 #include "meta/hot_start_ad_splash.h"
 #include "meta/module_registry.h"
+#include "meta/notification_manager.h"
 #include "meta/user_progress_module.h"
 #include "meta/user_property_module.h"
 #include "play/core_play_services.h"
@@ -77,6 +78,7 @@ void RegisterGameHooks() {
     CorePlayServices::SetUserProperties(std::make_unique<UserPropertiesService>());
     CorePlayServices::SetPopups(std::make_unique<CorePlayPopups>());
     ModuleRegistry::waterGame().SetPageOpener(OpenOnPage);
+    ModuleRegistry::SetSystemNotifCheck(NotificationManager::CheckSystemNotifOn);
     ColorModule::SetAnalyticsSink([](const ColorModule::AnalyticsEvent& event) {
         AnalyseParams parameters;
         for (const auto& [key, value] : event.second)

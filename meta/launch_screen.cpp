@@ -9,10 +9,7 @@
 #include "engine/component_registry.h"
 #include "engine/component_tweens.h"
 #include "engine/template.h"
-#include "engine/url_opener.h"
-#include "framework/app_pause_info.h"
 #include "framework/debug_tool.h"
-#include "framework/game_config.h"
 #include "framework/input_manager.h"
 #include "framework/localization_manager.h"
 #include "framework/localized_text.h"
@@ -21,6 +18,7 @@
 #include "framework/ui_fade_manager.h"
 #include "framework/ui_utils.h"
 #include "meta/module_registry.h"
+#include "meta/privacy_policy_link.h"
 #include "puzzle/model_hooks.h"
 #include "puzzle/water_game_module.h"
 #include "services/analytics/mgr_analyse.h"
@@ -168,16 +166,7 @@ void LaunchScreen::OnPlayClicked() {
 }
 
 void LaunchScreen::OnPolicyClicked() {
-    const std::string url = GameConfig::Get().privacy_policy_url;
-    if (url.empty()) {
-        DebugTool::LogError(DebugTag::UI, "LaunchScreen: no privacy-policy address is set");
-        return;
-    }
-    // Recorded first: the browser sends the app to the background while it opens.
-    const HotQuitReason before = AppPauseInfo::hotQuitReason;
-    AppPauseInfo::hotQuitReason = HotQuitReason::Link;
-    if (!engine::open_url(url))
-        AppPauseInfo::hotQuitReason = before;  // nothing left the app
+    OpenPrivacyPolicy("LaunchScreen");
 }
 
 void LaunchScreen::StartProgress(bool first) {

@@ -11,6 +11,7 @@
 #include "meta/rate_module.h"
 #include "meta/statistics_module.h"
 #include "meta/theme_reward_config.h"
+#include "meta/user_feedback_module.h"
 #include "meta/user_progress_module.h"
 #include "meta/user_property_module.h"
 #include "meta/user_settings_module.h"
@@ -29,6 +30,7 @@ struct Modules {
     GameGlobalDataModule gameGlobalData;
     UserPropertyModule userProperty;
     UserSettingsModule userSettings;
+    UserFeedbackModule userFeedback;
     UserProgressModule userProgress{12, 6};
     GameWinModule gameWin;
     StatisticsModule statistics;
@@ -73,6 +75,10 @@ UserPropertyModule& ModuleRegistry::userProperty() {
 
 UserSettingsModule& ModuleRegistry::userSettings() {
     return TheModules().userSettings;
+}
+
+UserFeedbackModule& ModuleRegistry::userFeedback() {
+    return TheModules().userFeedback;
 }
 
 UserProgressModule& ModuleRegistry::userProgress() {
@@ -135,6 +141,7 @@ void ModuleRegistry::SetupModules() {
     userProgress().Setup();
     gameWin().Setup();
     userSettings().Setup();
+    userFeedback().Setup();
     statistics().Setup();
     promoteDot().Setup();
     if (gameGlobalData().IsFirstColdBoot() || !SystemNotifOn())

@@ -20,6 +20,7 @@ class RateModule;
 class StatisticsModule;
 class UserProgressModule;
 class UserPropertyModule;
+class UserFeedbackModule;
 class UserSettingsModule;
 class WaterGameModule;
 class WaterSpecialLevelSaveModule;
@@ -29,6 +30,7 @@ public:
     static GameGlobalDataModule& gameGlobalData();
     static UserPropertyModule& userProperty();
     static UserSettingsModule& userSettings();
+    static UserFeedbackModule& userFeedback();
     static UserProgressModule& userProgress();
     static GameWinModule& gameWin();
     static StatisticsModule& statistics();

@@ -9,6 +9,9 @@
 #include "play/ctr_gou_cha.h"
 #include "play/ctr_guide_panel.h"
 #include "play/ctr_hand.h"
+#include "play/ctr_pop_notif.h"
+#include "play/ctr_setting_btn.h"
+#include "play/ctr_switch_with_img.h"
 #include "play/ctr_water_bottle.h"
 #include "play/ctr_water_bottle_ad.h"
 #include "play/ctr_water_qus_mark.h"
@@ -62,6 +65,9 @@ void RegisterPlayComponents() {
         .field<std::string>("pointerUp", &BtnClickAnim_Bg::pointerUp);
     registry.add<CtrStar>("CtrStar");
     registry.add<BtnLikeCtr>("BtnLikeCtr");
+    CtrSwitchWithImg::Register();
+    registry.add<CtrSettingBtn>("CtrSettingBtn");
+    registry.add<CtrPopNotif>("CtrPopNotif");
 }
 
 }  // namespace game
