@@ -12,6 +12,9 @@
 #include "play/ctr_water_qus_mark.h"
 #include "play/ctr_water_single_complete_effect.h"
 #include "play/deliver_bottle_collect_anim.h"
+#include "play/fly_reward.h"
+#include "play/moveable_tex.h"
+#include "play/reward_views.h"
 
 namespace game {
 
@@ -45,6 +48,13 @@ void RegisterPlayComponents() {
     registry.add<CtrHand>("CtrHand");
     registry.add<CtrArrowGuide>("CtrArrowGuide");
     registry.add<CtrGouCha>("CtrGouCha");
+    registry.add<SingleRewardViewCtr>("SingleRewardViewCtr");
+    registry.add<RewardGroupsViewCtr>("RewardGroupsViewCtr");
+    registry.add<CtrDailyRewardItem>("CtrDailyRewardItem");
+    registry.add<FlyReward>("FlyReward");
+    registry.add<MoveableTex>("MoveableTex")
+        .field("speedAdd", &MoveableTex::speedAdd)
+        .field("textureSize", &MoveableTex::textureSize);
 }
 
 }  // namespace game
