@@ -20,9 +20,11 @@
 #include "engine/screen.h"
 #include "engine/template.h"
 #include "engine/tween.h"
+#include "framework/audio_assets.h"
 #include "framework/input_manager.h"
 #include "framework/localization_manager.h"
 #include "framework/time_manager.h"
+#include "meta/audio_manager.h"
 #include "meta/meta_components.h"
 #include "meta/reward_grant.h"
 #include "meta/user_property_module.h"
@@ -374,6 +376,60 @@ TEST_F(PopCommonRewardTest, TheBackKeyLeavesItOpenAndTheVideoButtonBreathesOnlyW
     game::UIManager::OnVideoAvailabilityChanged(false);
     EXPECT_FALSE(anim->is_playing());
     EXPECT_EQ(engine::RectTransform::of(*button)->local_scale().x, 1);
+}
+
+// The rewards fade in over the opening's wait and out over half the closing's.
+TEST_F(PopCommonRewardTest, TheRewardsFadeInWithTheOpeningAndOutWithTheClose) {
+    const game::RewardData data = PopCommonReward::GrantLevelReward({5, 0, 0, 1, ColorType::Green});
+    game::UIManager::ShowPop<PopCommonReward>(
+        [&](PopCommonReward& pop) { pop.SetRewardData(data); });
+    const std::string icon = "PopRoot/popup/GiftArea/RewardItems/Reward1/Item1";
+    auto alpha = [&] {
+        engine::Object* o = engine::Engine::current().scene().find(kPop + icon);
+        return o ? o->get_component<engine::Image>()->color().a : -1.0f;
+    };
+    Wait(0.25);
+    EXPECT_GT(alpha(), 0.05f);
+    EXPECT_LT(alpha(), 0.95f);
+    Wait(0.75);
+    EXPECT_FLOAT_EQ(alpha(), 1);
+    ASSERT_TRUE(Tap("PopRoot/popup/AD/BtnClaim"));
+    Wait(0.07);
+    EXPECT_GT(alpha(), 0.05f);
+    EXPECT_LT(alpha(), 0.95f);
+    Wait(0.1);
+    EXPECT_FLOAT_EQ(alpha(), 0) << "gone at half the closing";
+}
+
+// Sound assets that note what was asked for and give nothing.
+class NotedSounds : public game::AudioAssets {
+public:
+    explicit NotedSounds(std::vector<std::string>& asked) : asked_(asked) {}
+    std::shared_ptr<const engine::AudioClip> LoadClip(const game::AudioAddress& address) override {
+        asked_.push_back(fs::path(address.assetName).filename().string());
+        return nullptr;
+    }
+    void UnloadClip(const game::AudioAddress&) override {}
+    void ReleaseBundle(const std::string&) override {}
+
+private:
+    std::vector<std::string>& asked_;
+};
+
+TEST_F(PopCommonRewardTest, TheChestAndTheBoxOpenWithTheirOwnSoundsAndTheClaimFadesOut) {
+    std::vector<std::string> asked;
+    game::AudioAssets::Register(std::make_unique<NotedSounds>(asked));
+    game::AudioManager::Init([] { return true; }, [] { return false; });
+    ASSERT_NE(Open({5, 0, 0, 1, ColorType::Settlement}), nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>{"open_level_chest_rewards.ogg"});
+    ASSERT_TRUE(Tap("PopRoot/popup/AD/BtnClaim"));
+    EXPECT_EQ(asked.back(), "reward_fade_out.wav");
+    Wait(0.6);
+    asked.clear();
+    ASSERT_NE(Open({5, 0, 0, 1, ColorType::Red}), nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>{"open_giftbox_rewards.ogg"});
+    game::AudioManager::Reset();
+    game::AudioAssets::Register(nullptr);
 }
 
 // The reward panel shows its three gains at once and goes on a tap of its button.
