@@ -315,7 +315,8 @@ void PopCommonReward::VideoClaim() {
 
 void PopCommonReward::OnVideoReward(unsigned opening) {
     if (opening != opening_ || claimed_ || videoGranted_) {
-        DebugTool::LogWarning(DebugTag::Reward, "a video reward came after its claim");
+        DebugTool::LogWarning(DebugTag::Reward,
+                              "a video reward after the first or after the claim is not granted");
         return;
     }
     videoGranted_ = true;

@@ -281,6 +281,18 @@ TEST_F(PopCommonRewardTest, ASecondPressOrALateRewardGrantsNothingTwice) {
     EXPECT_FALSE(game::InputManger::IsBlocked());
     EXPECT_FALSE(log_.has(engine::LogKind::Error, "illegal popup"));
     EXPECT_FALSE(log_.has(engine::LogKind::Error, "ConsumeCache"));
+
+    // Taken away while the number rolls: the input comes back and the watched reward shows.
+    coinBase_ = Coin();
+    ASSERT_NE(Open({10, 0, 0, 3, ColorType::Red}), nullptr);
+    ASSERT_TRUE(Tap("PopRoot/popup/AD/BtnADClaim"));
+    TestVideoSource::Finish(*video_, true);
+    engine_.advance_frames(1);
+    game::UIManager::HidePopNoAnimation<PopCommonReward>();
+    Wait(2);
+    EXPECT_FALSE(game::InputManger::IsBlocked());
+    EXPECT_EQ(CoinGain(), (Counter{30, 0}));
+    EXPECT_FALSE(log_.has(engine::LogKind::Error, "illegal popup"));
 }
 
 TEST_F(PopCommonRewardTest, WithoutAVideoTheToastShowsAndNothingIsGranted) {
