@@ -66,6 +66,7 @@ const std::vector<const AssetAddress*>& AddressLocal::All() {
         &CtrLangItem,
         &PopLanguage,
         &PopExitGame,
+        &PopCommonReward,
         &PopMenu,
         &PopNotif,
         &PopRate,

@@ -182,6 +182,9 @@ public:
     static inline const AssetAddress PopExitGame{
         "local/prefab_popexitgame_popexitgame_prefab",
         "Assets/AssetBundles/Local/prefab/PopExitGame/PopExitGame.prefab"};
+    static inline const AssetAddress PopCommonReward{
+        "local/prefab_popcommonreward_popcommonreward_prefab",
+        "Assets/AssetBundles/Local/prefab/PopCommonReward/PopCommonReward.prefab"};
     static inline const AssetAddress PopMenu{
         "local/prefab_popmenu_popmenu_prefab",
         "Assets/AssetBundles/Local/prefab/PopMenu/PopMenu.prefab"};

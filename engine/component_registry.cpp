@@ -9,6 +9,7 @@
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/particles.h"
+#include "engine/raw_image.h"
 #include "engine/rect_mask.h"
 #include "engine/rect_transform.h"
 #include "engine/scroll_rect.h"
@@ -278,6 +279,19 @@ void register_engine_types(ComponentRegistry& r) {
             })
         .field("alpha_hit_test_threshold", &Image::alpha_hit_test_threshold,
                &Image::set_alpha_hit_test_threshold);
+    auto raw = r.add<RawImage>("RawImage");
+    renderer_fields(raw);
+    raw.field("raycast_target", &RawImage::raycast_target, &RawImage::set_raycast_target)
+        .field("texture", &RawImage::texture, &RawImage::set_texture)
+        .field(
+            "uv_rect",
+            [](const RawImage& i) {
+                const Rect& r = i.uv_rect();
+                return Vec4{r.x, r.y, r.width, r.height};
+            },
+            [](RawImage& i, Vec4 v) {
+                i.set_uv_rect({v.x, v.y, v.z, v.w});
+            });
     auto sprite = r.add<SpriteRenderer>("SpriteRenderer");
     renderer_fields(sprite);
     sprite.field("sprite", &SpriteRenderer::sprite, &SpriteRenderer::set_sprite)

@@ -1,9 +1,9 @@
 #pragma once
 // The component types templates can name: type name -> factory and the fields written by
 // name. The engine registers its own (Transform, RectTransform, Canvas, CanvasGroup,
-// SortingGroup, Image, SpriteRenderer, SpriteMask, Camera, Label, Animation, ParticleSystem,
-// SkeletonAnimation, AudioSource, ScrollRect, InputField, Toggle); the game adds its types at
-// start-up:
+// SortingGroup, Image, RawImage, SpriteRenderer, SpriteMask, Camera, Label, Animation,
+// ParticleSystem, SkeletonAnimation, AudioSource, ScrollRect, InputField, Toggle); the game adds
+// its types at start-up:
 //   component_registry().add<Spin>("Spin").field("speed", &Spin::speed);
 // Field values in JSON: numbers, booleans, strings, [x, y] / [x, y, z] / [x, y, z, w] for
 // vectors, [r, g, b, a] (0..1) for colours, enumerations by name, sprites and animation clips

@@ -10,6 +10,7 @@
 #include "meta/pop_rate.h"
 #include "meta/pop_user_right.h"
 #include "meta/pop_win_next.h"
+#include "meta/reward_grant.h"
 
 namespace game {
 
@@ -30,6 +31,9 @@ void RegisterMetaComponents() {
     registry.add<PopAboutCtr>("PopAboutCtr");
     registry.add<PageAboutCtr>("PageAboutCtr");
     registry.add<CtrSettingItem>("CtrSettingItem");
+    registry.add<CtrPopCommonReward>("CtrPopCommonReward")
+        .field("boxSprites", &CtrPopCommonReward::boxSprites)
+        .field("boxFSprites", &CtrPopCommonReward::boxFSprites);
 }
 
 }  // namespace game

@@ -9,25 +9,6 @@
 
 namespace game {
 
-void ParticleSystemColorHelper::Init() {
-    particleRenderers.clear();
-    CollectBelow(object(), particleRenderers);
-    initialised_ = true;
-}
-
-void ParticleSystemColorHelper::ApplyColor() {
-    if (!initialised_)
-        return;
-    for (engine::ParticleSystem* system : particleRenderers)
-        if (system && system->enabled() && !system->object().is_destroyed())
-            system->set_color(color);
-}
-
-void ParticleSystemColorHelper::SetColor(engine::Color c) {
-    color = c;
-    ApplyColor();
-}
-
 void CtrGravityModify::Init() {
     particle = object().get_component<engine::ParticleSystem>();
     if (particle) {

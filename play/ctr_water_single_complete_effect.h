@@ -1,8 +1,8 @@
 #pragma once
 // The particle burst of a completed bottle (also the glow of a newly opened extra bottle),
-// its gravity scaling with the bottle's size, and the particle tint helper. Bursts come
-// from the "WaterBottleComplete..." and "BottleGlowNew" templates; the controller pools
-// them and each play restarts them from the beginning.
+// whose gravity scales with the bottle's size. Bursts come from the "WaterBottleComplete..."
+// and "BottleGlowNew" templates; the controller pools them and each play restarts them from
+// the beginning.
 
 #include <functional>
 #include <memory>
@@ -12,6 +12,7 @@
 #include "engine/component.h"
 #include "engine/math2d.h"
 #include "engine/object.h"
+#include "play/particle_system_color_helper.h"
 
 namespace engine {
 class ParticleSystem;
@@ -19,23 +20,6 @@ class RectTransform;
 }  // namespace engine
 
 namespace game {
-
-// Tints every particle system below its object with one colour.
-class ParticleSystemColorHelper : public engine::Cloneable<ParticleSystemColorHelper> {
-public:
-    void Init();
-    void ApplyColor();
-    void SetColor(engine::Color c);
-
-    engine::Color color = engine::Color::white();
-    std::vector<engine::ParticleSystem*> particleRenderers;
-
-protected:
-    void on_enable() override { ApplyColor(); }
-
-private:
-    bool initialised_ = false;
-};
 
 // Scales the gravity of its particle system by a factor of the values the template gave.
 class CtrGravityModify : public engine::Cloneable<CtrGravityModify> {

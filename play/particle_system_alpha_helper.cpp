@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/object.h"
+#include "play/particle_system_color_helper.h"
 
 namespace game {
 namespace {
@@ -27,10 +28,22 @@ void ParticleSystemAlphaHelper::Init() {
 void ParticleSystemAlphaHelper::ApplyAlpha() {
     if (!initialised_)
         return;
-    const float a = std::max(alpha, 0.0f);
-    for (auto& handle : particleRenderers)
-        if (engine::Renderer* r = handle.get(); r && r->enabled())
-            r->set_alpha(a);
+    alpha = std::max(alpha, 0.0f);
+    for (auto& handle : particleRenderers) {
+        engine::Renderer* r = handle.get();
+        if (!r || !r->enabled())
+            continue;
+        const auto& shared = r->shared_material();
+        if (!shared) {
+            r->set_alpha(alpha);
+            continue;
+        }
+        // The shared material: every renderer drawing with it fades together.
+        if (const char* param = ParticleColorParam(*shared)) {
+            const engine::Vec4 c = shared->get_vector(param);
+            shared->set_vector(param, {c.x, c.y, c.z, alpha});
+        }
+    }
 }
 
 void ParticleSystemAlphaHelper::SetAlpha(float a) {

@@ -1,6 +1,8 @@
 #pragma once
 // Fades the particle effects (and sprites drawn with them) under one object: a single alpha
-// set on every renderer found below it at set-up, inactive ones included.
+// for every renderer found below it at set-up, inactive ones included. A renderer with a
+// shared material that tints ("_TintColor", else "_Color") fades through that material, so
+// every renderer sharing it fades too; one drawn without a material fades its own tint.
 
 #include <vector>
 

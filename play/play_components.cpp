@@ -18,7 +18,10 @@
 #include "play/ctr_water_single_complete_effect.h"
 #include "play/deliver_bottle_collect_anim.h"
 #include "play/fly_coin.h"
+#include "play/fly_reward.h"
+#include "play/moveable_tex.h"
 #include "play/rate_widgets.h"
+#include "play/reward_views.h"
 
 namespace game {
 
@@ -68,6 +71,13 @@ void RegisterPlayComponents() {
     CtrSwitchWithImg::Register();
     registry.add<CtrSettingBtn>("CtrSettingBtn");
     registry.add<CtrPopNotif>("CtrPopNotif");
+    registry.add<SingleRewardViewCtr>("SingleRewardViewCtr");
+    registry.add<RewardGroupsViewCtr>("RewardGroupsViewCtr");
+    registry.add<CtrDailyRewardItem>("CtrDailyRewardItem");
+    registry.add<FlyReward>("FlyReward");
+    registry.add<MoveableTex>("MoveableTex")
+        .field("speedAdd", &MoveableTex::speedAdd)
+        .field("textureSize", &MoveableTex::textureSize);
 }
 
 }  // namespace game

@@ -163,4 +163,22 @@ const AudioAddress& GameSounds::UncoverSound() {
     return kAddress;
 }
 
+const AudioAddress& GameSounds::RewardFadeOut() {
+    static const AudioAddress kAddress{"local/sound_ui",
+                                       "Assets/AssetBundles/Local/sound/UI/reward_fade_out.wav"};
+    return kAddress;
+}
+
+const AudioAddress& GameSounds::OpenGiftboxRewards() {
+    static const AudioAddress kAddress{
+        "local/sound_ui", "Assets/AssetBundles/Local/sound/UI/open_giftbox_rewards.ogg"};
+    return kAddress;
+}
+
+const AudioAddress& GameSounds::OpenLevelChestRewards() {
+    static const AudioAddress kAddress{
+        "local/sound_ui", "Assets/AssetBundles/Local/sound/UI/open_level_chest_rewards.ogg"};
+    return kAddress;
+}
+
 }  // namespace game

@@ -77,6 +77,10 @@ struct GameSounds {
     // A cover counted down to zero; a cover opening.
     static const AudioAddress& UncoverChecked();
     static const AudioAddress& UncoverSound();
+    // A reward view closing; a gift box or the level chest opening.
+    static const AudioAddress& RewardFadeOut();
+    static const AudioAddress& OpenGiftboxRewards();
+    static const AudioAddress& OpenLevelChestRewards();
 };
 
 }  // namespace game

@@ -43,7 +43,7 @@ TEST(AssetAddress, FirstCharacterAloneChoosesTheRepository) {
         EXPECT_TRUE(address->bundleId.starts_with("local/")) << address->bundleId;
         EXPECT_TRUE(address->assetName.starts_with("Assets/AssetBundles/Local/"));
     }
-    EXPECT_EQ(game::AddressLocal::All().size(), 92u);
+    EXPECT_EQ(game::AddressLocal::All().size(), 93u);
 }
 
 TEST(BundleId, OnlyPlainRelativeSegmentsAreSafe) {
