@@ -444,7 +444,8 @@ TEST_F(PopCommonRewardTest, TheChestAndTheBoxOpenWithTheirOwnSoundsAndTheClaimFa
     game::AudioAssets::Register(nullptr);
 }
 
-// The reward panel shows its three gains at once and goes on a tap of its button.
+// The reward panel shows its three gains at once on the fly-objects panel and goes on a tap
+// of its button.
 TEST_F(PopCommonRewardTest, TheRewardPanelShowsItsGainsAndClosesOnContinue) {
     game::ModuleRegistry::userProperty().coinData.Add(40, "tc");
     game::ModuleRegistry::userProperty().undoData.Add(2);
@@ -454,8 +455,8 @@ TEST_F(PopCommonRewardTest, TheRewardPanelShowsItsGainsAndClosesOnContinue) {
     EXPECT_EQ(CoinGain(), (Counter{40, 0}));
     EXPECT_EQ(UndoGain(), (Counter{2, 0}));
     EXPECT_EQ(AddGain(), (Counter{1, 0}));
-    const std::string panel = "RootCanvas/RootEffect/RewardPanel/";
-    engine::Object* shown = engine_.scene().find("RootCanvas/RootEffect/RewardPanel");
+    const std::string panel = "RootCanvas/RootEffect/FlyObjectsPanel/RewardPanel/";
+    engine::Object* shown = engine_.scene().find("RootCanvas/RootEffect/FlyObjectsPanel/RewardPanel");
     ASSERT_NE(shown, nullptr);
     auto text = [&](const std::string& path) {
         engine::Object* o = engine_.scene().find(panel + path);
