@@ -401,6 +401,10 @@ void PageUI::OnReturnComplete() {
 void PageUI::ApplyOrder(int order) {
     if (PageCanvas)
         PageCanvas->set_sorting_order(order);
+    if (PopRoot) {
+        if (auto* canvas = PopRoot->object().get_component<engine::Canvas>())
+            canvas->set_sorting_order(order + kPopOrderAbovePage);
+    }
     for (PopUI* pop : AttachedPops)
         pop->OnPageOrderChanged(order);
 }
@@ -465,6 +469,10 @@ engine::RectTransform* PageUI::GetPopRoot() {
         PopRoot->set_anchors({0, 0}, {1, 1});
         PopRoot->set_size_delta({0, 0});
         PopRoot->set_anchored_position({0, 0});
+        auto& canvas = root.add_component<engine::Canvas>();
+        canvas.set_override_sorting(true);
+        canvas.set_sorting_order((PageCanvas ? PageCanvas->sorting_order() : FrontOrder()) +
+                                 kPopOrderAbovePage);
     }
     PopRoot->object().set_as_last_sibling();
     return PopRoot;

@@ -143,6 +143,9 @@ public:
     virtual void OnPopHiding() {}
     virtual void PlayCoverOutAnim(float minWait, Callback onEnd);
     virtual int BackOrder() { return 10; }
+    // The page's pop-ups draw this far above the page's own order, over everything the page
+    // draws itself (its layers stay below this offset).
+    static constexpr int kPopOrderAbovePage = 100;
     virtual void OnFirstPopShow() {}
     virtual void OnReturnComplete();
     virtual std::string CoverOutAnimName() { return HideAnimName(); }
