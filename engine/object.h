@@ -60,6 +60,12 @@ public:
     Object* find_child(std::string_view name) const;
     // Follows a path of child names, "a/b/c", from this object.
     Object* find(std::string_view path) const;
+    // The component T of the object at `path`; null when either is missing.
+    template <typename T>
+    T* find_component(std::string_view path) const {
+        Object* found = find(path);
+        return found ? found->get_component<T>() : nullptr;
+    }
 
     // --- Activity
     bool active_self() const { return active_self_; }

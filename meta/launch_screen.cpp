@@ -31,12 +31,6 @@ namespace {
 constexpr float kBgWidth = 1080;
 constexpr float kBgHeight = 2560;
 
-template <typename T>
-T* PartAt(engine::Object& root, const char* path) {
-    engine::Object* found = root.find(path);
-    return found ? found->get_component<T>() : nullptr;
-}
-
 void Missing(const char* what) {
     DebugTool::LogError(DebugTag::UI, std::string("LaunchScreen: no ") + what);
 }
@@ -75,15 +69,16 @@ bool LaunchScreen::Bind() {
     NotAgreedState = root.find("NotAgreedState");
     AgreedState = root.find("AgreedState");
     playBtn = root.find("NotAgreedState/playBtn");
-    privacyToggle = PartAt<engine::Toggle>(root, "NotAgreedState/privacy/toggle");
-    hyperLinkTxt = PartAt<engine::Label>(root, "NotAgreedState/privacy/link");
-    warningText = PartAt<engine::Label>(root, "NotAgreedState/warning");
-    playBtnText = PartAt<engine::Label>(root, "NotAgreedState/playBtn/text");
-    bgRect = PartAt<engine::RectTransform>(root, "bg");
-    sliderCanvas = PartAt<engine::CanvasGroup>(root, "AgreedState/sliderCanvas");
+    privacyToggle = root.find_component<engine::Toggle>("NotAgreedState/privacy/toggle");
+    hyperLinkTxt = root.find_component<engine::Label>("NotAgreedState/privacy/link");
+    warningText = root.find_component<engine::Label>("NotAgreedState/warning");
+    playBtnText = root.find_component<engine::Label>("NotAgreedState/playBtn/text");
+    bgRect = root.find_component<engine::RectTransform>("bg");
+    sliderCanvas = root.find_component<engine::CanvasGroup>("AgreedState/sliderCanvas");
     slider = root.find("AgreedState/sliderCanvas/slider");
-    sliderRect = PartAt<engine::RectTransform>(root, "AgreedState/sliderCanvas/slider/sliderRect");
-    progressText = PartAt<engine::Label>(root, "AgreedState/sliderCanvas/progressText");
+    sliderRect =
+        root.find_component<engine::RectTransform>("AgreedState/sliderCanvas/slider/sliderRect");
+    progressText = root.find_component<engine::Label>("AgreedState/sliderCanvas/progressText");
     pageCanvasGroup = root.get_component<engine::CanvasGroup>();
     const std::pair<bool, const char*> parts[] = {
         {NotAgreedState != nullptr, "NotAgreedState"},

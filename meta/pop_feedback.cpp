@@ -184,15 +184,34 @@ void FeedbackToast::Show(std::function<void()> end) {
 
 // --- Content
 
-bool PopFeedbackContent::Bind() {
-    engine::Object& root = object();
+bool TextFormParts::BindForm(engine::Object& root) {
     btnClose = root.find("PopRoot/popup/btnClose");
     btnSubmit = root.find("PopRoot/popup/btnSubmit");
-    engine::Object* field = root.find("PopRoot/popup/inputField");
-    tmpInputField = field ? field->get_component<engine::InputField>() : nullptr;
-    engine::Object* toast = root.find("PopRoot/popup/toast");
-    feedBackToastCtr = toast ? toast->get_component<FeedBackToastCtr>() : nullptr;
-    const bool whole = btnClose && btnSubmit && tmpInputField && feedBackToastCtr;
+    tmpInputField = root.find_component<engine::InputField>("PopRoot/popup/inputField");
+    feedBackToastCtr = root.find_component<FeedBackToastCtr>("PopRoot/popup/toast");
+    return btnClose && btnSubmit && tmpInputField && feedBackToastCtr;
+}
+
+void TextFormParts::WireForm(PopUI& pop, std::function<void()> submit) {
+    if (feedBackToastCtr)
+        feedBackToastCtr->Init();
+    if (btnClose)
+        InputManger::AddClick(*btnClose, [&pop](engine::Object&) { UIManager::HidePop(&pop); });
+    if (btnSubmit)
+        InputManger::AddClick(*btnSubmit, [submit = std::move(submit)](engine::Object&) {
+            if (submit)
+                submit();
+        });
+}
+
+void TextFormParts::ResetForm() {
+    if (feedBackToastCtr)
+        feedBackToastCtr->HideInProcess();
+    EnhanceText::ClearInput(tmpInputField);
+}
+
+bool PopFeedbackContent::Bind() {
+    const bool whole = BindForm(object());
     if (!whole)
         DebugTool::LogError(DebugTag::UI, "PopFeedbackContent: the template is incomplete");
     return whole;
@@ -207,22 +226,14 @@ void PopFeedback::InitComponents() {
         DebugTool::LogError(DebugTag::UI, "PopFeedback: no PopFeedbackContent on the template");
         return;
     }
-    if (content->feedBackToastCtr)
-        content->feedBackToastCtr->Init();
-    if (content->btnClose)
-        InputManger::AddClick(*content->btnClose,
-                              [this](engine::Object&) { UIManager::HidePop(this); });
-    if (content->btnSubmit)
-        InputManger::AddClick(*content->btnSubmit, [this](engine::Object&) { Submit(); });
+    content->WireForm(*this, [this] { Submit(); });
 }
 
 void PopFeedback::OnBeforeShow() {
     PopUI::OnBeforeShow();
     if (!content)
         return;
-    if (content->feedBackToastCtr)
-        content->feedBackToastCtr->HideInProcess();
-    EnhanceText::ClearInput(content->tmpInputField);
+    content->ResetForm();
     if (content->tmpInputField && !valueListener)
         valueListener = content->tmpInputField->add_value_changed_listener(
             [this](const std::string& text) { OnValueChanged(text); });

@@ -76,13 +76,24 @@ private:
 };
 
 // On the feedback template's root; Bind finds the parts under "PopRoot/popup".
-class PopFeedbackContent : public engine::Cloneable<PopFeedbackContent> {
-public:
+// The parts the feedback and the user-rights forms share, found by name under
+// "PopRoot/popup".
+struct TextFormParts {
     engine::Object* btnClose = nullptr;
     engine::Object* btnSubmit = nullptr;
     engine::InputField* tmpInputField = nullptr;
     FeedBackToastCtr* feedBackToastCtr = nullptr;
 
+    // False when one of the four is missing.
+    bool BindForm(engine::Object& root);
+    // Once, at creation: the toast set up, the close button hides `pop`, submit runs `submit`.
+    void WireForm(PopUI& pop, std::function<void()> submit);
+    // At each opening: the toast put away at once and the field emptied.
+    void ResetForm();
+};
+
+class PopFeedbackContent : public engine::Cloneable<PopFeedbackContent>, public TextFormParts {
+public:
     bool Bind();
 
 protected:

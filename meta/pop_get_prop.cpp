@@ -12,15 +12,7 @@
 #include "ui/ui_manager.h"
 
 namespace game {
-namespace {
-
-template <typename T>
-T* PartAt(engine::Object& root, const char* path) {
-    engine::Object* found = root.find(path);
-    return found ? found->get_component<T>() : nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool PopGetPropContent::Bind() {
     engine::Object& root = object();
@@ -30,8 +22,8 @@ bool PopGetPropContent::Bind() {
     coinBtn = root.find("bg/Buttons/BtnCoin");
     undoIcon = root.find("bg/Icon/Undo");
     bottleIcon = root.find("bg/Icon/Bottle");
-    titleText1 = PartAt<engine::Label>(root, "bg/Top/Title/Text");
-    titleText2 = PartAt<engine::Label>(root, "bg/Top/Title/Shadow");
+    titleText1 = root.find_component<engine::Label>("bg/Top/Title/Text");
+    titleText2 = root.find_component<engine::Label>("bg/Top/Title/Shadow");
     const bool whole = backBtn && hasAdBtn && noAdBtn && coinBtn && undoIcon && bottleIcon &&
                        titleText1 && titleText2;
     if (!whole)

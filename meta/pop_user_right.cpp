@@ -15,15 +15,9 @@ namespace game {
 
 bool PopUserRightContent::Bind() {
     engine::Object& root = object();
-    btnClose = root.find("PopRoot/popup/btnClose");
-    btnSubmit = root.find("PopRoot/popup/btnSubmit");
-    engine::Object* field = root.find("PopRoot/popup/inputField");
-    tmpInputField = field ? field->get_component<engine::InputField>() : nullptr;
-    engine::Object* toast = root.find("PopRoot/popup/toast");
-    feedBackToastCtr = toast ? toast->get_component<FeedBackToastCtr>() : nullptr;
-    engine::Object* info = root.find("PopRoot/popup/infoView/infoContent");
-    infoArea = info ? info->get_component<engine::RectTransform>() : nullptr;
-    const bool whole = btnClose && btnSubmit && tmpInputField && feedBackToastCtr && infoArea;
+    const bool form = BindForm(root);
+    infoArea = root.find_component<engine::RectTransform>("PopRoot/popup/infoView/infoContent");
+    const bool whole = form && infoArea;
     if (!whole)
         DebugTool::LogError(DebugTag::UI, "PopUserRightContent: the template is incomplete");
     return whole;
@@ -36,22 +30,14 @@ void PopUserRight::InitComponents() {
         DebugTool::LogError(DebugTag::UI, "PopUserRight: no PopUserRightContent on the template");
         return;
     }
-    if (content->feedBackToastCtr)
-        content->feedBackToastCtr->Init();
-    if (content->btnClose)
-        InputManger::AddClick(*content->btnClose,
-                              [this](engine::Object&) { UIManager::HidePop(this); });
-    if (content->btnSubmit)
-        InputManger::AddClick(*content->btnSubmit, [this](engine::Object&) { Submit(); });
+    content->WireForm(*this, [this] { Submit(); });
 }
 
 void PopUserRight::OnBeforeShow() {
     PopUI::OnBeforeShow();
     if (!content)
         return;
-    if (content->feedBackToastCtr)
-        content->feedBackToastCtr->HideInProcess();
-    EnhanceText::ClearInput(content->tmpInputField);
+    content->ResetForm();
     if (content->infoArea) {
         const engine::Vec2 at = content->infoArea->anchored_position();
         content->infoArea->set_anchored_position({at.x, 0});

@@ -17,12 +17,8 @@
 namespace game {
 
 // On the user-rights template's root; Bind finds the parts under "PopRoot/popup".
-class PopUserRightContent : public engine::Cloneable<PopUserRightContent> {
+class PopUserRightContent : public engine::Cloneable<PopUserRightContent>, public TextFormParts {
 public:
-    engine::Object* btnClose = nullptr;
-    engine::Object* btnSubmit = nullptr;
-    engine::InputField* tmpInputField = nullptr;
-    FeedBackToastCtr* feedBackToastCtr = nullptr;
     // The scrolling information text (the content of "infoView").
     engine::RectTransform* infoArea = nullptr;
 

@@ -17,12 +17,6 @@
 namespace game {
 namespace {
 
-template <typename T>
-T* Part(engine::Object& root, std::string_view path) {
-    engine::Object* o = root.find(path);
-    return o ? o->get_component<T>() : nullptr;
-}
-
 void SetActive(engine::Object* o, bool on) {
     if (o && o->active_self() != on)
         o->set_active(on);
@@ -36,10 +30,10 @@ void CtrToolBtn::InitParts() {
     engine::Object& root = object();
     number = root.find("number");
     ad = root.find("ad");
-    countText = Part<engine::Label>(root, "number/countText");
-    ad_bg = Part<engine::Image>(root, "ad/ad_bg");
-    eff_layer = Part<engine::RectTransform>(root, "eff_layer");
-    eff_anim = Part<engine::Animation>(root, "eff_layer");
+    countText = root.find_component<engine::Label>("number/countText");
+    ad_bg = root.find_component<engine::Image>("ad/ad_bg");
+    eff_layer = root.find_component<engine::RectTransform>("eff_layer");
+    eff_anim = root.find_component<engine::Animation>("eff_layer");
     click_anim = root.get_component<engine::Animation>();
     Lighting = root.find("eff_layer/Lighting");
     StarShine = root.find("eff_layer/StarShine");
@@ -194,7 +188,7 @@ void CtrLevelTxt::Init() {}
 
 void CtrLevelTxt::UpdateLevelTxt(const WaterGame& game) {
     if (!levelTxt)
-        levelTxt = Part<engine::Label>(object(), "levelTxt");
+        levelTxt = object().find_component<engine::Label>("levelTxt");
     if (!levelTxt)
         return;
     const ModeExtraInfo& info = game.ExtraInfo;
@@ -243,7 +237,7 @@ float CtrBg::CoverScale(float aspect, float w, float h) {
 
 void CtrBg::Init() {
     if (!bg)
-        bg = Part<engine::Image>(object(), "bg");
+        bg = object().find_component<engine::Image>("bg");
     if (!bgUnder_go)
         bgUnder_go = object().find("bgUnder");
     if (!bg)

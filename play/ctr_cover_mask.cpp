@@ -32,12 +32,6 @@ void SetActive(T* component, bool on) {
         SetActive(&component->object(), on);
 }
 
-template <typename T>
-T* Part(engine::Object& root, std::string_view path) {
-    engine::Object* o = root.find(path);
-    return o ? o->get_component<T>() : nullptr;
-}
-
 engine::SkeletonAnimation* Skeleton(engine::Object& root, std::string_view path) {
     engine::Object* o = root.find(path);
     if (!o)
@@ -91,9 +85,9 @@ bool CtrCoverMask::BindParts() {
     engine::Object& root = object();
     logoAnim = root.get_component<engine::Animation>();
     logoGO = root.find("LogoGroup");
-    logo = Part<engine::SpriteRenderer>(root, "Logo");
-    logoMask = Part<engine::SpriteRenderer>(root, "LogoGroup/LogoMask");
-    numberSpriteRenderer = Part<engine::SpriteRenderer>(root, "Number");
+    logo = root.find_component<engine::SpriteRenderer>("Logo");
+    logoMask = root.find_component<engine::SpriteRenderer>("LogoGroup/LogoMask");
+    numberSpriteRenderer = root.find_component<engine::SpriteRenderer>("Number");
     numberSkeleton = Skeleton(root, "NumberSkeleton");
     fudaiFrontSkeleton = Skeleton(root, "BagFront");
     fudaiBackSkeleton = Skeleton(root, "BagBack");

@@ -19,12 +19,6 @@ std::unique_ptr<FlyRewardManager>& ManagerSlot() {
     return manager;
 }
 
-template <typename T>
-T* PartAt(engine::Object& root, const char* path) {
-    engine::Object* found = root.find(path);
-    return found ? found->get_component<T>() : nullptr;
-}
-
 // The gain held back from display is shown now.
 void ConsumeCaches(int coins, int undo, int addBottle) {
     IUserProperties& properties = CorePlayServices::UserProperties();
@@ -53,8 +47,8 @@ void FlyRewardManager::Reset() {
 void FlyReward::Init() {
     engine::Object& root = object();
     anim = root.get_component<engine::Animation>();
-    alphaHelper = PartAt<ParticleSystemAlphaHelper>(root, "AnimLayer/eff");
-    reward_3_layer = PartAt<RewardGroupsViewCtr>(root, "AnimLayer/reward_3_layer");
+    alphaHelper = root.find_component<ParticleSystemAlphaHelper>("AnimLayer/eff");
+    reward_3_layer = root.find_component<RewardGroupsViewCtr>("AnimLayer/reward_3_layer");
     btnContinue = root.find("AnimLayer/btnContinue");
     btnContinueCanvasGroup =
         btnContinue ? btnContinue->get_component<engine::CanvasGroup>() : nullptr;

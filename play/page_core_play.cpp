@@ -42,14 +42,8 @@ constexpr const char* kHomeBlock = "PageCorePlay";
 constexpr const char* kWinBlock = "PageCorePlayWin";
 constexpr const char* kClipPrefix = "Assets/AssetBundles/Local/prefab/GamePlay/";
 
-template <typename T>
-T* Part(engine::Object& root, std::string_view path) {
-    engine::Object* o = root.find(path);
-    return o ? o->get_component<T>() : nullptr;
-}
-
 engine::RectTransform* RectAt(engine::Object& root, std::string_view path) {
-    return Part<engine::RectTransform>(root, path);
+    return root.find_component<engine::RectTransform>(path);
 }
 
 void SetShown(engine::Object* o, bool on) {
@@ -82,7 +76,7 @@ void Vibrate() {
 
 bool PageCorePlayContent::Bind() {
     engine::Object& root = object();
-    ctrBg = Part<CtrBg>(root, "CtrBg");
+    ctrBg = root.find_component<CtrBg>("CtrBg");
     top = RectAt(root, "top");
     bottom = RectAt(root, "bottom");
     menuBtn = root.find("top/bar/menuBtn");
@@ -92,9 +86,9 @@ bool PageCorePlayContent::Bind() {
     addBtn = root.find("bottom/bar/addBtn");
     ctrUndoBtn = undoBtn ? undoBtn->get_component<CtrUndoBtn>() : nullptr;
     ctrAddBtn = addBtn ? addBtn->get_component<CtrAddBottleBtn>() : nullptr;
-    ctrLevelTxt = Part<CtrLevelTxt>(root, "top/bar/levelCaption");
-    coinTarget = Part<CtrDefaultCoinTarget>(root, "top/bar/coin");
-    coinNumText = Part<engine::Label>(root, "top/bar/coin/coinNumText");
+    ctrLevelTxt = root.find_component<CtrLevelTxt>("top/bar/levelCaption");
+    coinTarget = root.find_component<CtrDefaultCoinTarget>("top/bar/coin");
+    coinNumText = root.find_component<engine::Label>("top/bar/coin/coinNumText");
     BottomSortGroup = bottom ? bottom->object().get_component<engine::SortingGroup>() : nullptr;
     engine::Object* play = root.find("waterGameCenter/WaterGamePlay");
     if (play && !waterGamePlay)

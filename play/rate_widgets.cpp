@@ -7,12 +7,6 @@
 namespace game {
 namespace {
 
-template <typename T>
-T* PartAt(engine::Object& root, const char* path) {
-    engine::Object* found = root.find(path);
-    return found ? found->get_component<T>() : nullptr;
-}
-
 void SetAlpha(engine::Image& image, float alpha) {
     engine::Color color = image.color();
     color.a = alpha;
@@ -25,10 +19,10 @@ void SetAlpha(engine::Image& image, float alpha) {
 
 bool CtrStar::Bind() {
     engine::Object& root = object();
-    animLayer = PartAt<engine::RectTransform>(root, "animLayer");
-    anim = PartAt<engine::Animation>(root, "animLayer");
-    bg = PartAt<engine::Image>(root, "animLayer/bg");
-    star = PartAt<engine::Image>(root, "animLayer/star");
+    animLayer = root.find_component<engine::RectTransform>("animLayer");
+    anim = root.find_component<engine::Animation>("animLayer");
+    bg = root.find_component<engine::Image>("animLayer/bg");
+    star = root.find_component<engine::Image>("animLayer/star");
     if (anim)
         anim->set_play_automatically(false);
     const bool whole = animLayer && anim && bg && star;
@@ -98,10 +92,10 @@ void CtrStar::StopAnim() {
 
 bool BtnLikeCtr::Bind() {
     engine::Object& root = object();
-    eff_layer = PartAt<engine::RectTransform>(root, "eff_layer");
-    eff_anim = PartAt<engine::Animation>(root, "eff_layer");
-    btn_layer = PartAt<engine::RectTransform>(root, "eff_layer/btn_layer");
-    click_anim = PartAt<engine::Animation>(root, "eff_layer/btn_layer");
+    eff_layer = root.find_component<engine::RectTransform>("eff_layer");
+    eff_anim = root.find_component<engine::Animation>("eff_layer");
+    btn_layer = root.find_component<engine::RectTransform>("eff_layer/btn_layer");
+    click_anim = root.find_component<engine::Animation>("eff_layer/btn_layer");
     like_on = root.find("eff_layer/btn_layer/like_on");
     like_off = root.find("eff_layer/btn_layer/like_off");
     for (engine::Animation* a : {eff_anim, click_anim})

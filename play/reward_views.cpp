@@ -7,12 +7,6 @@
 namespace game {
 namespace {
 
-template <typename T>
-T* PartAt(engine::Object& root, const char* path) {
-    engine::Object* found = root.find(path);
-    return found ? found->get_component<T>() : nullptr;
-}
-
 void SetShownIfChanged(engine::Object* object, bool shown) {
     if (object && object->active_self() != shown)
         object->set_active(shown);
@@ -41,8 +35,8 @@ engine::Sprite RewardResManager::GetRewardIcon(RewardType type) {
 
 void SingleRewardViewCtr::Bind() {
     bound_ = true;
-    reward_icon = PartAt<engine::Image>(object(), "icon");
-    text = PartAt<engine::Label>(object(), "text");
+    reward_icon = object().find_component<engine::Image>("icon");
+    text = object().find_component<engine::Label>("text");
 }
 
 void SingleRewardViewCtr::SetInfo(RewardType type, int count) {
@@ -83,8 +77,8 @@ void CtrDailyRewardItem::Bind() {
     bound_ = true;
     ADicon = object().find("ADicon");
     noADicon = object().find("noADicon");
-    anim_layer = PartAt<engine::RectTransform>(object(), "anim_layer");
-    eff_anim = PartAt<engine::Animation>(object(), "eff_anim");
+    anim_layer = object().find_component<engine::RectTransform>("anim_layer");
+    eff_anim = object().find_component<engine::Animation>("eff_anim");
 }
 
 void CtrDailyRewardItem::SetHasADState() {

@@ -45,6 +45,7 @@
 #include "support/game_harness.h"
 #include "support/loopback_server.h"
 #include "support/package_dir.h"
+#include "support/screen_tests.h"
 #include "support/server_services.h"
 #include "support/temp_dir.h"
 #include "tools/test_server/game_test_server.h"
@@ -140,9 +141,9 @@ struct GameRun {
     game::PopMenu* menu = nullptr;
 };
 
-#define START_RUN(run)                              \
-    if (!(run).h.game())                            \
-        GTEST_SKIP() << "no offscreen window here"; \
+#define START_RUN(run)                                        \
+    if (!(run).h.game())                                      \
+        GAME_SKIP_WITHOUT_SCREEN("no offscreen window here"); \
     ASSERT_TRUE((run).Ready()) << "no core-play page"
 
 game::UserSettingsModule& Settings() {

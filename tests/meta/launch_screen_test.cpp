@@ -41,6 +41,7 @@
 #include "support/package_dir.h"
 #include "support/package_sprites.h"
 #include "support/screen_tests.h"
+#include "support/shipped_texts.h"
 #include "support/temp_dir.h"
 #include "ui/start_scene.h"
 #include "ui/ui_manager.h"
@@ -53,15 +54,6 @@ using game::PrivacyFlag;
 using game::SaveTool;
 
 const fs::path kContent = testing_support::ContentSourceDir();
-
-std::optional<std::string> ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class RecordingFunnel : public game::INewPlayerFunnel {
 public:
@@ -86,9 +78,7 @@ protected:
     void SetUp() override {
         ResetAll();
         SaveTool::Open(dir_ / "settings.db");
-        game::LocalizationManager::SetTableLoader([](const std::string&, const std::string& name) {
-            return ReadFile(kContent / "bundles/local/localization" / name);
-        });
+        testing_support::UseShippedTextTables();
         game::LocalizationManager::Init();
         game::BuildStartScene(engine_.scene());
         game::UIManager::Init(10);

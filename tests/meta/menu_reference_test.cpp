@@ -31,6 +31,8 @@
 #include "support/offscreen.h"
 #include "support/package_dir.h"
 #include "support/package_sprites.h"
+#include "support/screen_tests.h"
+#include "support/shipped_texts.h"
 #include "support/temp_dir.h"
 #include "ui/ui_components.h"
 
@@ -46,15 +48,6 @@ constexpr int kHeight = 960;
 constexpr int kTolerance = 8;
 constexpr int kEdgePixels = 120;
 
-std::optional<std::string> ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct Shot {
     GameLanguage language;
     const char* name;
@@ -65,7 +58,7 @@ protected:
     void SetUp() override {
         offscreen_ = testing_support::Offscreen::get(kWidth, kHeight);
         if (!offscreen_)
-            GTEST_SKIP() << "no OpenGL ES here";
+            GAME_SKIP_WITHOUT_SCREEN("no OpenGL ES here");
         engine::reset_fonts();
         ASSERT_EQ(engine::fonts().use_font_folder(testing_support::PackageDir() / "fonts"),
                   engine::kScriptCount);
@@ -75,9 +68,7 @@ protected:
         sprites_.Install();
         game::SaveTool::Open(dir_ / "settings.json");
         LocalizationManager::Reset();
-        LocalizationManager::SetTableLoader([](const std::string&, const std::string& name) {
-            return ReadFile(kContent / "bundles/local/localization" / name);
-        });
+        testing_support::UseShippedTextTables();
         LocalizationManager::Init();
         canvas_ = &engine_.scene().create("canvas");
         canvas_->add_component<engine::Canvas>().set_reference_resolution({1080, 1920}, 1);

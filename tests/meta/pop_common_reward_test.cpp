@@ -35,6 +35,8 @@
 #include "play/reward_views.h"
 #include "support/offscreen.h"
 #include "support/package_dir.h"
+#include "support/screen_tests.h"
+#include "support/shipped_texts.h"
 #include "support/temp_dir.h"
 #include "support/test_video_source.h"
 #include "ui/start_scene.h"
@@ -53,15 +55,6 @@ using testing_support::TestVideoSource;
 
 const fs::path kContent = testing_support::ContentSourceDir();
 constexpr const char* kPop = "RootCanvas/RootPop/PopCommonReward/";
-
-std::optional<std::string> ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // One counter as the test sees it.
 struct Counter {
@@ -83,9 +76,7 @@ protected:
         game::RegisterPlayComponents();
         game::RegisterMetaComponents();
         game::LocalizationManager::Reset();
-        game::LocalizationManager::SetTableLoader([](const std::string&, const std::string& name) {
-            return ReadFile(kContent / "bundles/local/localization" / name);
-        });
+        testing_support::UseShippedTextTables();
         game::LocalizationManager::Init();
         game::BuildStartScene(engine_.scene());
         game::UIManager::Init(10);
@@ -456,7 +447,8 @@ TEST_F(PopCommonRewardTest, TheRewardPanelShowsItsGainsAndClosesOnContinue) {
     EXPECT_EQ(UndoGain(), (Counter{2, 0}));
     EXPECT_EQ(AddGain(), (Counter{1, 0}));
     const std::string panel = "RootCanvas/RootEffect/FlyObjectsPanel/RewardPanel/";
-    engine::Object* shown = engine_.scene().find("RootCanvas/RootEffect/FlyObjectsPanel/RewardPanel");
+    engine::Object* shown =
+        engine_.scene().find("RootCanvas/RootEffect/FlyObjectsPanel/RewardPanel");
     ASSERT_NE(shown, nullptr);
     auto text = [&](const std::string& path) {
         engine::Object* o = engine_.scene().find(panel + path);
@@ -496,7 +488,7 @@ protected:
     void SetUp() override {
         offscreen_ = testing_support::Offscreen::get(270, 480);
         if (!offscreen_)
-            GTEST_SKIP() << "no OpenGL ES here";
+            GAME_SKIP_WITHOUT_SCREEN("no OpenGL ES here");
         engine::reset_fonts();
         ASSERT_EQ(engine::fonts().use_font_folder(testing_support::PackageDir() / "fonts"),
                   engine::kScriptCount);

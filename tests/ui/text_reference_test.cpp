@@ -29,6 +29,7 @@
 #include "support/package_dir.h"
 #include "support/package_sprites.h"
 #include "support/screen_tests.h"
+#include "support/shipped_texts.h"
 #include "support/temp_dir.h"
 #include "ui/ui_components.h"
 
@@ -45,15 +46,6 @@ constexpr int kHeight = 480;
 // Software rasterisers may round a channel differently; glyph edges may differ more.
 constexpr int kTolerance = 8;
 constexpr int kEdgePixels = 40;
-
-std::optional<std::string> ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The fonts the build cut for the package.
 fs::path ShippedFonts() {
@@ -83,9 +75,7 @@ protected:
         sprites_.Install();
         game::SaveTool::Open(dir_ / "settings.json");
         LocalizationManager::Reset();
-        LocalizationManager::SetTableLoader([](const std::string&, const std::string& name) {
-            return ReadFile(kContent / "bundles/local/localization" / name);
-        });
+        testing_support::UseShippedTextTables();
         LocalizationManager::Init();
         canvas_ = &engine_.scene().create("canvas");
         auto& canvas = canvas_->add_component<engine::Canvas>();

@@ -28,6 +28,7 @@
 #include "support/captured_log.h"
 #include "support/package_dir.h"
 #include "support/package_sprites.h"
+#include "support/shipped_texts.h"
 #include "support/temp_dir.h"
 #include "ui/start_scene.h"
 #include "ui/toast.h"
@@ -43,15 +44,6 @@ using game::UIManager;
 
 const fs::path kContent = testing_support::ContentSourceDir();
 const fs::path kTables = kContent / "bundles/local/localization";
-
-std::optional<std::string> ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Content templates by asset name: the folder of their bundle and their source file.
 fs::path TemplateFile(const std::string& assetName) {
@@ -146,8 +138,7 @@ protected:
         game::SaveTool::Open(dir_ / "settings.json");
         game::DeviceParamUtil::SetDeviceFacts(std::make_unique<EnglishDevice>());
         LocalizationManager::Reset();
-        LocalizationManager::SetTableLoader(
-            [](const std::string&, const std::string& name) { return ReadFile(kTables / name); });
+        testing_support::UseShippedTextTables();
         LocalizationManager::Init();
         sprites_.Install();
         game::BuildStartScene(engine_.scene());
