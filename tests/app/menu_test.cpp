@@ -43,6 +43,7 @@
 #include "support/captured_log.h"
 #include "support/core_play_session.h"
 #include "support/game_harness.h"
+#include "support/game_server_data.h"
 #include "support/loopback_server.h"
 #include "support/package_dir.h"
 #include "support/screen_tests.h"
@@ -52,6 +53,8 @@
 #include "ui/ui_manager.h"
 
 namespace {
+
+using testing_support::TestKeys;
 
 namespace fs = std::filesystem;
 using game::UIManager;
@@ -75,19 +78,8 @@ void PrepareData(const fs::path& data, const std::string& server = {}) {
     engine::StoredSettings settings(data / "settings.db");
     settings.set_string(game::UserProgressModule::kSaveKey, testing_support::ProgressRecord(2));
     ASSERT_TRUE(settings.save());
-    if (server.empty())
-        return;
-    const game::GameConfigValues keys = testing_support::TestServerConfig(server);
-    engine::Json json = {{"game_server", keys.game_server},
-                         {"app_key", keys.app_key},
-                         {"sign_secret", keys.sign_secret},
-                         {"post_key", keys.post_key}};
-    std::ofstream(data / game::GameConfig::kFileName) << json.dump();
-}
-
-tools::GameServerKeys TestKeys() {
-    const game::GameConfigValues keys = testing_support::TestServerConfig();
-    return {keys.app_key, keys.sign_secret, keys.post_key, std::string(game::kPackageName)};
+    if (!server.empty())
+        testing_support::ConfigureServer(data, server);
 }
 
 // Taps the centre of `object` the way a finger does.

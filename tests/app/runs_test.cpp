@@ -43,6 +43,7 @@
 #include "support/core_play_session.h"
 #include "support/frame_wait.h"
 #include "support/game_harness.h"
+#include "support/game_server_data.h"
 #include "support/loopback_server.h"
 #include "support/package_dir.h"
 #include "support/screen_tests.h"
@@ -51,6 +52,9 @@
 #include "tools/test_server/game_test_server.h"
 
 namespace {
+
+using testing_support::ConfigureServer;
+using testing_support::TestKeys;
 
 namespace fs = std::filesystem;
 using testing_support::Consent;
@@ -73,22 +77,6 @@ void StoreLevelTwo(const fs::path& data) {
     engine::StoredSettings settings(data / "settings.db");
     settings.set_string(game::UserProgressModule::kSaveKey, testing_support::ProgressRecord(2));
     ASSERT_TRUE(settings.save());
-}
-
-// Points the game's server address of a data folder at `server`, with the test keys.
-void ConfigureServer(const fs::path& data, const std::string& server) {
-    fs::create_directories(data);
-    const game::GameConfigValues keys = testing_support::TestServerConfig(server);
-    engine::Json json = {{"game_server", keys.game_server},
-                         {"app_key", keys.app_key},
-                         {"sign_secret", keys.sign_secret},
-                         {"post_key", keys.post_key}};
-    std::ofstream(data / game::GameConfig::kFileName) << json.dump();
-}
-
-tools::GameServerKeys TestKeys() {
-    const game::GameConfigValues keys = testing_support::TestServerConfig();
-    return {keys.app_key, keys.sign_secret, keys.post_key, std::string(game::kPackageName)};
 }
 
 // Fixed-step frames until the first level takes input, with the loading threads given the
