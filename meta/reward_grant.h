@@ -34,6 +34,8 @@ class CtrPopCommonReward : public engine::Cloneable<CtrPopCommonReward> {
 public:
     std::vector<engine::Sprite> boxSprites;
     std::vector<engine::Sprite> boxFSprites;
+    // A puzzle piece's template; no reward of the game shows pieces, so nothing sets it.
+    engine::Handle<engine::Object> pieceTemplate;
     std::vector<engine::Handle<engine::Object>> box_eff;
 
 protected:
